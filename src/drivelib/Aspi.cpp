@@ -1,0 +1,206 @@
+#include "Aspi.h"
+
+#include "SenseData.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tavrel {
+
+namespace {
+// Standard INQUIRY reply: byte 0 peripheral device type (low bits), 8..15 vendor, 16..31 product.
+constexpr std::size_t InquiryScanLength = 36;
+constexpr std::size_t InquiryVendor = 8, InquiryVendorSize = 8;
+constexpr std::size_t InquiryProduct = 16, InquiryProductSize = 16;
+constexpr std::uint8_t PeripheralCdDvd = 5;
+
+std::string FixedText(const std::uint8_t* bytes, std::size_t size) {
+    const auto* end = std::find(bytes, bytes + size, std::uint8_t(0));
+    return std::string(reinterpret_cast<const char*>(bytes), std::size_t(end - bytes));
+}
+} // namespace
+
+ASPI::ASPI(std::unique_ptr<Backend> backend, Clock& clock)
+    : backend_(std::move(backend)), clock_(clock),
+      transferBuffer_(std::make_unique<std::array<std::uint8_t, TransferBufferSize>>()) {
+    ScanDevices();
+}
+
+ASPI::~ASPI() = default;
+
+void ASPI::ScanDevices() {
+    if (!backend_) {
+        interfaceMode_ = InterfaceNone;
+        return;
+    }
+    interfaceMode_ = backend_->InterfaceMode();
+    std::vector<DeviceCandidate> candidates = backend_->OpenDevices();
+    deniedNodes_ = backend_->DeniedNodes();
+    scanNotes_ = backend_->ScanNotes();
+    for (DeviceCandidate& candidate : candidates) {
+        if (deviceCount_ >= MaxDevices || !candidate.Handle)
+            continue;
+        DeviceEntry& entry = devices_[std::size_t(deviceCount_)];
+        entry.Address = candidate.Address;
+        entry.DriveLetter = candidate.Name;
+        entry.Handle = std::move(candidate.Handle);
+        ++deviceCount_;
+        currentDevice_ = deviceCount_;
+        if (!KeepIfCdDvdDevice()) {
+            entry = DeviceEntry{};
+            --deviceCount_;
+        }
+    }
+    if (deviceCount_ >= 1) {
+        currentDevice_ = 1;
+    } else {
+        currentDevice_ = 0;
+        interfaceMode_ = InterfaceNone;
+    }
+}
+
+bool ASPI::KeepIfCdDvdDevice() {
+    std::uint8_t inquiry[InquiryScanLength] = {};
+    SetCommand(6, {0x12, 0x00, 0x00, 0x00, int(InquiryScanLength), 0x00});
+    SetData(inquiry, InquiryScanLength, DirectionIn);
+    if (Execute() != StatusComplete || (inquiry[0] & 0x0F) != PeripheralCdDvd)
+        return false;
+    Current().VendorId = FixedText(inquiry + InquiryVendor, InquiryVendorSize);
+    Current().ProductId = FixedText(inquiry + InquiryProduct, InquiryProductSize);
+    return true;
+}
+
+bool ASPI::SelectDevice(std::int32_t id) {
+    if (id < 1 || id > deviceCount_)
+        return false;
+    currentDevice_ = id;
+    return true;
+}
+
+const DeviceEntry* ASPI::Device(std::int32_t id) const {
+    if (id < 1 || id > deviceCount_)
+        return nullptr;
+    return &devices_[std::size_t(id - 1)];
+}
+
+void ASPI::SetCommand(int cdbLength, std::initializer_list<int> cdb) {
+    if (currentDevice_ < 1)
+        return;
+    DeviceEntry& device = Current();
+    device.Request = RequestBlock{};
+    device.SystemError = 0;
+    const int length = std::clamp(cdbLength, 0, int(RequestLayout::CdbSize));
+    RequestBlock& request = device.Request;
+    request.Set(RequestLayout::Command, CommandExecuteScsi);
+    request.Set(RequestLayout::SenseLength, DefaultSenseLength);
+    request.Set(RequestLayout::Flags, FlagEventNotify);
+    request.Set(RequestLayout::CdbLength, std::uint8_t(length));
+    int position = 0;
+    for (int byte : cdb) {
+        if (byte == -1 || position >= length)
+            break;
+        request.Cdb()[std::size_t(position++)] = std::uint8_t(byte);
+    }
+}
+
+void ASPI::SetData(std::uint8_t* buffer, std::uint32_t length, std::uint8_t direction) {
+    if (currentDevice_ < 1)
+        return;
+    RequestBlock& request = Current().Request;
+    request.Data = buffer;
+    request.SetDataLength(length);
+    request.Set(RequestLayout::Flags, std::uint8_t(direction | FlagEventNotify));
+}
+
+void ASPI::SetTrace(std::int32_t level, std::int32_t filter) {
+    if (currentDevice_ < 1)
+        return;
+    Current().TraceLevel = level;
+    Current().TraceFilter = filter;
+}
+
+void ASPI::OnCommandTimeout(int) {}
+
+// Fills the last outcome from the finished attempt; true when the attempt is worth repeating: the
+// target was BUSY, or the unit reported the not-ready-to-ready transition (6/28/00).
+bool ASPI::AttemptAsksForRetry(DeviceEntry& device) {
+    const RequestBlock& request = device.Request;
+    lastOutcome_ = CommandOutcome{request.Get(RequestLayout::Status), 0, 0, 0};
+    if (lastOutcome_.Status != StatusError)
+        return false;
+    const std::uint8_t targetStatus = request.Get(RequestLayout::TargetStatus);
+    if (targetStatus == TargetStatusBusy)
+        return true;
+    if (targetStatus != TargetStatusCheckCondition)
+        return false;
+    const SenseTriple sense = NormaliseSense(request.Sense());
+    lastOutcome_.SenseKey = sense.Key;
+    lastOutcome_.Asc = sense.Asc;
+    lastOutcome_.Ascq = sense.Ascq;
+    return sense.Key == 0x06 && sense.Asc == 0x28 && sense.Ascq == 0x00;
+}
+
+void ASPI::CopyBackData(DeviceEntry& device, std::uint8_t* callerData) {
+    RequestBlock& request = device.Request;
+    request.Data = callerData;
+    const std::size_t length = std::min<std::size_t>(request.DataLength(), TransferBufferSize);
+    if (length != 0 && lastOutcome_.Status == StatusComplete && request.DataIn() && callerData != nullptr)
+        std::memcpy(callerData, transferBuffer_->data(), length);
+}
+
+std::uint8_t ASPI::Execute() {
+    if (currentDevice_ < 1)
+        return StatusError;
+    DeviceEntry& device = Current();
+    RequestBlock& request = device.Request;
+    const std::uint32_t start = clock_.TickCount();
+    request.Set(RequestLayout::HostAdapter, device.Address[0]);
+    request.Set(RequestLayout::Target, device.Address[2]);
+    const RequestBlock saved = request;
+    const std::uint32_t savedError = device.SystemError;
+    std::uint8_t* const callerData = request.Data;
+
+    for (int attemptsLeft = retryLimit_;;) {
+        // A command longer than the staging area is cut to it; the program's commands stay far below.
+        const std::size_t length = std::min<std::size_t>(request.DataLength(), TransferBufferSize);
+        std::span<std::uint8_t> transfer(transferBuffer_->data(), length);
+        if (length != 0) {
+            if (request.DataOut() && callerData != nullptr)
+                std::memcpy(transfer.data(), callerData, length);
+            else
+                std::fill(transfer.begin(), transfer.end(), std::uint8_t(0));
+            request.Data = transfer.data();
+        }
+        SendResult result = SendResult::Finished;
+        if (device.Handle) {
+            result = device.Handle->Send(request, transfer, device.SystemError);
+        } else {
+            request.Set(RequestLayout::Status, StatusError);
+        }
+        if (request.Get(RequestLayout::HostAdapterStatus) == TransportFailed &&
+            request.Get(RequestLayout::TargetStatus) == TransportFailed)
+            SetPassThroughFailure(device.SystemError);
+        if (result == SendResult::TimedOut) {
+            lastOutcome_ = CommandOutcome{StatusError, 0xFF, 0xFF, 0xFF};
+            OnCommandTimeout(currentDevice_);
+            break;
+        }
+        const bool retry = AttemptAsksForRetry(device);
+        if (--attemptsLeft <= 0 || !retry)
+            break;
+        clock_.Sleep(RetryDelayMs);
+        request = saved;
+        device.SystemError = savedError;
+    }
+
+    device.Outcome = lastOutcome_;
+    CopyBackData(device, callerData);
+    const std::uint32_t elapsedTicks = clock_.TickCount() - start; // unsigned: correct across wrap-around
+    device.ElapsedSeconds = float(elapsedTicks) * 0.001f;
+    if (device.TraceFilter == TraceEveryCommand ||
+        (device.TraceFilter == TraceFailedCommands && lastOutcome_.Status != StatusComplete))
+        TraceCommand(device.TraceLevel, ChannelTrace);
+    return lastOutcome_.Status;
+}
+
+} // namespace tavrel

@@ -1,0 +1,81 @@
+#pragma once
+#include "Clock.h"
+#include "DeviceEntry.h"
+#include "InterfaceMode.h"
+#include "Tools.h"
+#include "backends/Transport.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tavrel {
+
+constexpr int MaxDevices = 30;
+constexpr std::size_t TransferBufferSize = 65536;
+constexpr int DefaultRetryLimit = 3;
+constexpr std::uint32_t RetryDelayMs = 200;
+
+// Trace levels and filters of a device.
+enum TraceLevel : std::int32_t { TraceOff = 0, TraceSummary = 1, TraceWithData = 2, TraceWithoutBulkData = 3 };
+enum TraceFilter : std::int32_t { TraceEveryCommand = 0, TraceFailedCommands = 1 };
+
+// The command core: the device table, the request block per device and the execution of one command
+// at a time on the selected device, with retry, timing, outcome and trace.
+class ASPI : public Tools {
+public:
+    // Opens the back-end's devices and keeps those that answer INQUIRY as a CD/DVD device.
+    ASPI(std::unique_ptr<Backend> backend, Clock& clock = SystemClock());
+    ~ASPI() override;
+    ASPI(const ASPI&) = delete;
+    ASPI& operator=(const ASPI&) = delete;
+
+    std::int32_t GetInterfaceMode() const { return interfaceMode_; }
+    std::int32_t GetDeviceCount() const { return deviceCount_; }
+    std::int32_t GetCurrentDevice() const { return currentDevice_; }
+    bool SelectDevice(std::int32_t id);
+
+    // Clears the current device's request block and system error code, then prepares a command of
+    // `cdbLength` bytes: the bytes of `cdb` up to the first -1 or up to `cdbLength`, the rest 0.
+    void SetCommand(int cdbLength, std::initializer_list<int> cdb = {});
+    // direction: DirectionIn (08h) or DirectionOut (10h).
+    void SetData(std::uint8_t* buffer, std::uint32_t length, std::uint8_t direction);
+    virtual std::uint8_t Execute();
+    virtual void OnCommandTimeout(int deviceIndex);
+
+    void SetTrace(std::int32_t level, std::int32_t filter);
+    // Writes the trace block of the current device's last command.
+    void TraceCommand(std::int32_t level, int channel);
+
+    const CommandOutcome& LastOutcome() const { return lastOutcome_; }
+    // The device entry of a DriveLibraryID (1..count), or nullptr.
+    const DeviceEntry* Device(std::int32_t id) const;
+    // Device nodes that exist but could not be opened for lack of permission.
+    const std::vector<std::string>& DeniedNodes() const { return deniedNodes_; }
+    const std::vector<std::string>& ScanNotes() const { return scanNotes_; }
+
+private:
+    void ScanDevices();
+    DeviceEntry& Current() { return devices_[std::size_t(currentDevice_ - 1)]; }
+    const DeviceEntry& Current() const { return devices_[std::size_t(currentDevice_ - 1)]; }
+    bool AttemptAsksForRetry(DeviceEntry& device);
+    void CopyBackData(DeviceEntry& device, std::uint8_t* callerData);
+    bool KeepIfCdDvdDevice();
+    void WriteTraceHeader(const DeviceEntry& device, int channel);
+
+    std::array<DeviceEntry, MaxDevices> devices_;
+    std::int32_t retryLimit_ = DefaultRetryLimit;
+    CommandOutcome lastOutcome_;
+    std::int32_t interfaceMode_ = InterfaceAutomatic;
+    std::unique_ptr<Backend> backend_;
+    Clock& clock_;
+    std::unique_ptr<std::array<std::uint8_t, TransferBufferSize>> transferBuffer_;
+    std::int32_t deviceCount_ = 0;
+    std::int32_t currentDevice_ = 0;
+    std::vector<std::string> deniedNodes_;
+    std::vector<std::string> scanNotes_;
+};
+
+} // namespace tavrel

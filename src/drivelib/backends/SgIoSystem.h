@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+namespace tavrel {
+
+// The kernel calls of the Linux pass-through, behind a seam so that tests can stand in for the kernel.
+class SgIoSystem {
+public:
+    virtual ~SgIoSystem() = default;
+    // open(2); -1 on failure with the error in LastError().
+    virtual int Open(const std::string& path, int flags) = 0;
+    virtual void Close(int fd) = 0;
+    // ioctl(2); -1 on failure with the error in LastError().
+    virtual int Ioctl(int fd, unsigned long request, void* argument) = 0;
+    virtual int LastError() const = 0;
+    virtual bool Exists(const std::string& path) const = 0;
+};
+
+// The real kernel.
+SgIoSystem& KernelSgIoSystem();
+
+} // namespace tavrel

@@ -1,0 +1,299 @@
+#include "DriveProfile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace tavrel {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr std::size_t MaxProfileBytes = 1 << 20;
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+std::optional<std::uint8_t> ParseByteCode(const std::string& text) {
+    auto bytes = ParseHex(text);
+    if (!bytes || bytes->size() != 1)
+        return std::nullopt;
+    return (*bytes)[0];
+}
+
+// Reads the fields of a profile; each reader records the first fault it meets.
+class Reader {
+public:
+    std::string Error;
+
+    std::string Text(const json& object, const char* key, const std::string& fallback) {
+        if (!object.contains(key))
+            return fallback;
+        if (!object[key].is_string())
+            return Fail(std::string(key) + " must be a text"), fallback;
+        return object[key].get<std::string>();
+    }
+    std::uint32_t Number(const json& object, const char* key, std::uint32_t fallback, std::uint32_t max) {
+        if (!object.contains(key))
+            return fallback;
+        const json& value = object[key];
+        if (!value.is_number_unsigned() || value.get<std::uint64_t>() > max)
+            return Fail(std::string(key) + " must be a number from 0 to " + std::to_string(max)), fallback;
+        return std::uint32_t(value.get<std::uint64_t>());
+    }
+    bool Flag(const json& object, const char* key, bool fallback) {
+        if (!object.contains(key))
+            return fallback;
+        if (!object[key].is_boolean())
+            return Fail(std::string(key) + " must be true or false"), fallback;
+        return object[key].get<bool>();
+    }
+    // Hex bytes as one text or as a list of texts (one line of the block each).
+    std::optional<std::vector<std::uint8_t>> Hex(const json& object, const char* key) {
+        if (!object.contains(key))
+            return std::vector<std::uint8_t>{};
+        const json& value = object[key];
+        std::string text;
+        if (value.is_string()) {
+            text = value.get<std::string>();
+        } else if (value.is_array()) {
+            for (const json& line : value) {
+                if (!line.is_string())
+                    return std::nullopt;
+                text += line.get<std::string>() + " ";
+            }
+        } else {
+            return std::nullopt;
+        }
+        return ParseHex(text);
+    }
+    void Fail(const std::string& text) {
+        if (Error.empty())
+            Error = text;
+    }
+};
+
+std::optional<DriveProfile::Reply> ReadReply(Reader& reader, const json& value, const std::string& where) {
+    if (!value.is_object())
+        return reader.Fail(where + " must be an object"), std::nullopt;
+    DriveProfile::Reply reply;
+    if (value.contains("sense")) {
+        reply.Sense = ParseSense(reader.Text(value, "sense", ""));
+        if (!reply.Sense)
+            return reader.Fail(where + ".sense must read like 05/24/00"), std::nullopt;
+    } else {
+        auto bytes = reader.Hex(value, "hex");
+        if (!bytes)
+            return reader.Fail(where + ".hex must be hex bytes"), std::nullopt;
+        reply.Data = std::move(*bytes);
+    }
+    return reply;
+}
+
+std::vector<DriveProfile::Speed> ReadSpeeds(Reader& reader, const json& list, const char* rotationKey) {
+    std::vector<DriveProfile::Speed> speeds;
+    if (!list.is_array())
+        return reader.Fail("speed lists must be arrays"), speeds;
+    for (const json& item : list) {
+        if (!item.is_object())
+            return reader.Fail("a speed must be an object"), speeds;
+        speeds.push_back({std::uint8_t(reader.Number(item, rotationKey, 0, 7)),
+                          reader.Number(item, "kbps", 0, 0xFFFFFFFFu)});
+    }
+    return speeds;
+}
+
+void ReadDrive(Reader& reader, const json& drive, DriveProfile& profile) {
+    profile.Vendor = reader.Text(drive, "vendor", profile.Vendor);
+    profile.Product = reader.Text(drive, "product", profile.Product);
+    profile.Revision = reader.Text(drive, "revision", profile.Revision);
+    profile.PeripheralType = std::uint8_t(reader.Number(drive, "peripheralType", 5, 31));
+    if (drive.contains("features")) {
+        const json& features = drive["features"];
+        if (!features.is_object())
+            return reader.Fail("drive.features must be an object");
+        for (const auto& [code, feature] : features.items()) {
+            auto byte = ParseByteCode(code);
+            if (!byte || !feature.is_object())
+                return reader.Fail("drive.features." + code + " must be a hex feature code with an object");
+            profile.Features[*byte] = {reader.Flag(feature, "current", false), reader.Flag(feature, "write", false)};
+        }
+    }
+}
+
+void ReadDisc(Reader& reader, const json& disc, DriveProfile& profile) {
+    profile.MediumPresent = reader.Flag(disc, "present", true);
+    profile.CurrentProfile = std::uint16_t(reader.Number(disc, "mmcProfile", 0, 0xFFFF));
+    if (!disc.contains("structures"))
+        return;
+    const json& structures = disc["structures"];
+    if (!structures.is_object())
+        return reader.Fail("disc.structures must be an object");
+    for (const auto& [code, value] : structures.items()) {
+        auto format = ParseByteCode(code);
+        if (!format || !value.is_object())
+            return reader.Fail("disc.structures." + code + " must be a hex format code with an object");
+        DriveProfile::Structure structure;
+        if (value.contains("sense")) {
+            structure.Refusal = ParseSense(reader.Text(value, "sense", ""));
+            if (!structure.Refusal)
+                return reader.Fail("disc.structures." + code + ".sense must read like 05/24/00");
+        } else {
+            auto block = reader.Hex(value, "hex");
+            if (!block)
+                return reader.Fail("disc.structures." + code + ".hex must be hex bytes");
+            structure.Block = std::move(*block);
+        }
+        if (value.contains("cap"))
+            structure.Cap = reader.Number(value, "cap", 0, 0xFFFF);
+        profile.Structures[*format] = std::move(structure);
+    }
+}
+
+void ReadBehaviour(Reader& reader, const json& root, DriveProfile& profile) {
+    if (root.contains("performance"))
+        profile.Performance = ReadSpeeds(reader, root["performance"], "wrc");
+    if (root.contains("modeSense")) {
+        const json& modeSense = root["modeSense"];
+        if (!modeSense.is_object())
+            return reader.Fail("modeSense must be an object");
+        if (modeSense.contains("descriptors"))
+            profile.ModeSenseSpeeds = ReadSpeeds(reader, modeSense["descriptors"], "rotation");
+        if (modeSense.contains("announced"))
+            profile.ModeSenseAnnounced = reader.Number(modeSense, "announced", 0, 0xFFFF);
+    }
+    if (root.contains("readiness")) {
+        const json& readiness = root["readiness"];
+        profile.NotReadyTests = int(reader.Number(readiness, "notReadyTests", 0, 1000));
+        profile.UnitAttentionOnce = reader.Flag(readiness, "unitAttentionOnce", false);
+        profile.BusyCount = int(reader.Number(readiness, "busy", 0, 1000));
+    }
+    profile.LatencyMs = reader.Number(root, "latencyMs", 0, 60000);
+    if (root.contains("raw")) {
+        const json& raw = root["raw"];
+        if (!raw.is_object())
+            return reader.Fail("raw must be an object");
+        for (const auto& [key, value] : raw.items()) {
+            auto reply = ReadReply(reader, value, "raw." + key);
+            if (!reply)
+                return;
+            std::string normal = key;
+            std::transform(normal.begin(), normal.end(), normal.begin(),
+                           [](unsigned char c) { return char(std::toupper(c)); });
+            profile.Raw[normal] = std::move(*reply);
+        }
+    }
+}
+
+bool IsBareName(const std::string& name) {
+    if (name.empty() || name.find("..") != std::string::npos)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '+' || c == '-' || c == '_' || c == '.';
+    });
+}
+
+std::string StemOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    std::string stem = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (stem.size() > 5 && stem.ends_with(".json"))
+        stem.resize(stem.size() - 5);
+    return stem;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::string text(MaxProfileBytes + 1, '\0');
+    file.read(text.data(), std::streamsize(text.size()));
+    text.resize(std::size_t(file.gcount()));
+    if (text.size() > MaxProfileBytes)
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> ParseHex(const std::string& text) {
+    std::vector<std::uint8_t> bytes;
+    int high = -1;
+    for (char c : text) {
+        if (std::isspace(static_cast<unsigned char>(c)))
+            continue;
+        const int digit = HexDigit(c);
+        if (digit < 0)
+            return std::nullopt;
+        if (high < 0) {
+            high = digit;
+        } else {
+            bytes.push_back(std::uint8_t(high << 4 | digit));
+            high = -1;
+        }
+    }
+    if (high >= 0)
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<SenseTriple> ParseSense(const std::string& text) {
+    std::string digits;
+    for (char c : text)
+        if (c != '/')
+            digits += c;
+    if (text.size() != 8 || text[2] != '/' || text[5] != '/')
+        return std::nullopt;
+    auto bytes = ParseHex(digits);
+    if (!bytes || bytes->size() != 3)
+        return std::nullopt;
+    return SenseTriple{std::uint8_t((*bytes)[0] & 0x0F), (*bytes)[1], (*bytes)[2]};
+}
+
+ProfileLoad ParseDriveProfile(const std::string& jsonText, const std::string& name) {
+    const json root = json::parse(jsonText, nullptr, false);
+    if (root.is_discarded() || !root.is_object())
+        return {std::nullopt, "profile " + name + " is not a JSON object"};
+    DriveProfile profile;
+    profile.Name = name;
+    Reader reader;
+    try {
+        profile.Description = reader.Text(root, "description", "");
+        if (root.contains("drive"))
+            ReadDrive(reader, root["drive"], profile);
+        if (root.contains("disc"))
+            ReadDisc(reader, root["disc"], profile);
+        ReadBehaviour(reader, root, profile);
+    } catch (const json::exception& e) {
+        reader.Fail(e.what());
+    }
+    if (!reader.Error.empty())
+        return {std::nullopt, "profile " + name + ": " + reader.Error};
+    return {std::move(profile), {}};
+}
+
+ProfileLoad LoadDriveProfile(const std::string& nameOrPath, const std::vector<std::string>& profileFolders) {
+    std::vector<std::string> paths;
+    if (IsBareName(nameOrPath) && !nameOrPath.ends_with(".json")) {
+        for (const std::string& folder : profileFolders)
+            paths.push_back(folder + "/" + nameOrPath + ".json");
+    } else {
+        paths.push_back(nameOrPath);
+    }
+    for (const std::string& path : paths) {
+        if (auto text = ReadFile(path))
+            return ParseDriveProfile(*text, StemOf(path));
+    }
+    return {std::nullopt, "profile " + nameOrPath + " cannot be read"};
+}
+
+} // namespace tavrel

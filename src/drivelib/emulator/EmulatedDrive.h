@@ -1,0 +1,53 @@
+#pragma once
+#include "../Clock.h"
+#include "../backends/Transport.h"
+#include "DriveProfile.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace tavrel {
+
+// A drive that answers the program's commands from a profile. Replies are prepared once, so a command
+// copies bytes and allocates nothing. Allocation lengths are honoured exactly.
+class EmulatedDrive final : public Transport {
+public:
+    EmulatedDrive(DriveProfile profile, Clock& clock);
+    SendResult Send(RequestBlock& request, std::span<std::uint8_t> transfer, std::uint32_t& systemError) override;
+
+    // Commands received so far, for tests that count what the program sent.
+    int CommandCount() const { return commandCount_; }
+
+private:
+    struct Answer {
+        std::vector<std::uint8_t> Data;
+        std::optional<SenseTriple> Sense;
+    };
+
+    void Prepare();
+    const Answer* Lookup(const RequestBlock& request) const;
+    void AnswerTestUnitReady(RequestBlock& request);
+    void Complete(RequestBlock& request, const Answer& answer, std::span<std::uint8_t> transfer,
+                  std::uint32_t allocation, std::uint32_t cap);
+    static void CheckCondition(RequestBlock& request, SenseTriple sense);
+    static void Busy(RequestBlock& request);
+
+    DriveProfile profile_;
+    Clock& clock_;
+    int notReadyLeft_;
+    int busyLeft_;
+    bool unitAttentionPending_;
+    int commandCount_ = 0;
+
+    Answer inquiry_;
+    std::map<std::uint8_t, Answer> features_;
+    Answer featureAbsent_;
+    std::map<std::uint8_t, Answer> structures_;
+    Answer performance_;
+    Answer modeSense_;
+    std::map<std::string, Answer> raw_;
+};
+
+} // namespace tavrel

@@ -1,0 +1,198 @@
+// The Linux pass-through, with a stand-in for the kernel.
+#include "../support/FakeClock.h"
+#include "../support/RecordingCommands.h"
+
+#include "backends/SgIoBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <scsi/scsi.h>
+#include <scsi/sg.h>
+
+using namespace tavrel;
+using namespace tavrel::test;
+
+namespace {
+
+// A kernel with device nodes whose SG_IO answers the test decides.
+class FakeKernel final : public SgIoSystem {
+public:
+    struct Node {
+        int OpenError = 0;         // errno of open, 0 = opens
+        bool ReadOnlyOnly = false; // read-write refused with EACCES, read-only allowed
+        bool AddressKnown = true;
+        std::function<int(sg_io_hdr_t&)> SgIo;
+    };
+    std::map<std::string, Node> Nodes;
+    std::vector<int> OpenFlags;
+    std::vector<int> Closed;
+    std::vector<unsigned> Timeouts;
+
+    int Open(const std::string& path, int flags) override {
+        OpenFlags.push_back(flags);
+        auto it = Nodes.find(path);
+        if (it == Nodes.end())
+            return Fail(ENOENT);
+        if (it->second.OpenError != 0)
+            return Fail(it->second.OpenError);
+        if (it->second.ReadOnlyOnly && (flags & O_ACCMODE) == O_RDWR)
+            return Fail(EACCES);
+        fds_[next_] = path;
+        return next_++;
+    }
+    void Close(int fd) override { Closed.push_back(fd); }
+    int Ioctl(int fd, unsigned long request, void* argument) override {
+        Node& node = Nodes[fds_[fd]];
+        if (request == SCSI_IOCTL_GET_IDLUN) {
+            if (!node.AddressKnown)
+                return Fail(EINVAL);
+            auto* idLun = static_cast<int*>(argument);
+            idLun[0] = 3 | (0 << 8) | (1 << 16) | (2 << 24); // target 3, LUN 0, channel 1, host 2
+            return 0;
+        }
+        if (request == SCSI_IOCTL_GET_BUS_NUMBER) {
+            *static_cast<int*>(argument) = 2;
+            return 0;
+        }
+        if (request == SG_IO) {
+            auto& header = *static_cast<sg_io_hdr_t*>(argument);
+            Timeouts.push_back(header.timeout);
+            const int result = node.SgIo(header);
+            return result < 0 ? Fail(-result) : 0;
+        }
+        return Fail(ENOTTY);
+    }
+    int LastError() const override { return error_; }
+    bool Exists(const std::string& path) const override { return Nodes.count(path) != 0; }
+
+private:
+    int Fail(int error) {
+        error_ = error;
+        return -1;
+    }
+    int error_ = 0;
+    int next_ = 3;
+    std::map<int, std::string> fds_;
+};
+
+// An answer for INQUIRY (a CD/DVD device) and, for other commands, `rest`.
+std::function<int(sg_io_hdr_t&)> Drive(std::function<int(sg_io_hdr_t&)> rest) {
+    return [rest](sg_io_hdr_t& header) {
+        if (header.cmdp[0] == 0x12) {
+            auto* data = static_cast<std::uint8_t*>(header.dxferp);
+            std::memset(data, 0, header.dxfer_len);
+            data[0] = 5;
+            std::memcpy(data + 8, "SGVENDORSG PRODUCT 1234", 23);
+            return 0;
+        }
+        return rest(header);
+    };
+}
+
+struct SgRig {
+    FakeKernel Kernel;
+    FakeClock Clock;
+    std::unique_ptr<RecordingCommands> Library;
+    void Start(std::vector<std::string> nodes) {
+        Library = std::make_unique<RecordingCommands>(std::make_unique<SgIoBackend>(nodes, Kernel), Clock);
+    }
+};
+
+} // namespace
+
+TEST(SgIo, SuccessfulCommandCopiesTheDataAndAddress) {
+    SgRig rig;
+    rig.Kernel.Nodes["/dev/sr0"].SgIo = Drive([](sg_io_hdr_t& header) {
+        static_cast<std::uint8_t*>(header.dxferp)[0] = 0x42;
+        return 0;
+    });
+    rig.Start({"/dev/sr0"});
+    ASSERT_EQ(rig.Library->GetDeviceCount(), 1);
+    EXPECT_EQ(rig.Library->GetInterfaceMode(), InterfacePassThrough);
+    EXPECT_EQ(rig.Library->Device(1)->VendorId, "SGVENDOR");
+    EXPECT_EQ(rig.Library->Device(1)->Address, (DeviceAddress{2, 1, 3, 0}));
+    EXPECT_EQ(rig.Kernel.OpenFlags[0], O_RDWR | O_NONBLOCK);
+    std::uint8_t buffer[20] = {};
+    EXPECT_EQ(rig.Library->GetConfiguration(0x2B, buffer), StatusComplete);
+    EXPECT_EQ(buffer[0], 0x42);
+    EXPECT_EQ(rig.Kernel.Timeouts.back(), 108000u * 1000u);
+}
+
+TEST(SgIo, CheckConditionCopiesTheSense) {
+    SgRig rig;
+    rig.Kernel.Nodes["/dev/sr0"].SgIo = Drive([](sg_io_hdr_t& header) {
+        header.status = 0x02;
+        header.driver_status = 0x08;
+        header.sb_len_wr = 18;
+        header.sbp[0] = 0x70;
+        header.sbp[2] = 0x02;
+        header.sbp[12] = 0x3A;
+        return 0;
+    });
+    rig.Start({"/dev/sr0"});
+    EXPECT_EQ(rig.Library->TestUnitReady(), StatusError);
+    EXPECT_EQ(rig.Library->LastOutcome(), (CommandOutcome{StatusError, 0x02, 0x3A, 0x00}));
+    EXPECT_EQ(rig.Library->Device(1)->Request.Get(RequestLayout::HostAdapterStatus), 0x02);
+}
+
+TEST(SgIo, IoctlFailureIsATransportFailureWithTheErrno) {
+    SgRig rig;
+    rig.Kernel.Nodes["/dev/sr0"].SgIo = Drive([](sg_io_hdr_t&) { return -EIO; });
+    rig.Start({"/dev/sr0"});
+    EXPECT_EQ(rig.Library->TestUnitReady(), StatusError);
+    EXPECT_EQ(rig.Library->LastOutcome(), (CommandOutcome{StatusError, 0, 0, 0}));
+    EXPECT_EQ(rig.Library->Device(1)->SystemError, std::uint32_t(EIO));
+    EXPECT_EQ(rig.Library->Device(1)->Request.Get(RequestLayout::TargetStatus), 0xFF);
+}
+
+TEST(SgIo, KernelTimeoutBecomesTheTimeoutOutcome) {
+    SgRig rig;
+    rig.Kernel.Nodes["/dev/sr0"].SgIo = Drive([](sg_io_hdr_t& header) {
+        header.host_status = 0x03; // DID_TIME_OUT
+        return 0;
+    });
+    rig.Start({"/dev/sr0"});
+    EXPECT_EQ(rig.Library->TestUnitReady(), StatusError);
+    EXPECT_EQ(rig.Library->LastOutcome(), (CommandOutcome{StatusError, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(rig.Library->Timeouts, 1);
+}
+
+TEST(SgIo, ShortTransferLeavesTheRestZero) {
+    SgRig rig;
+    rig.Kernel.Nodes["/dev/sr0"].SgIo = Drive([](sg_io_hdr_t& header) {
+        std::memset(header.dxferp, 0xEE, 8);
+        header.resid = int(header.dxfer_len) - 8;
+        return 0;
+    });
+    rig.Start({"/dev/sr0"});
+    std::uint8_t buffer[20];
+    std::memset(buffer, 0x11, sizeof buffer);
+    EXPECT_EQ(rig.Library->GetConfiguration(0x2B, buffer), StatusComplete);
+    EXPECT_EQ(buffer[7], 0xEE);
+    EXPECT_EQ(buffer[8], 0x00);
+}
+
+TEST(SgIo, OpensReadOnlyWhenReadWriteIsRefusedAndRecordsDeniedNodes) {
+    SgRig rig;
+    rig.Kernel.Nodes["/dev/sr0"] = {0, true, false, Drive([](sg_io_hdr_t&) { return 0; })};
+    rig.Kernel.Nodes["/dev/sr1"] = {EACCES, false, true, {}};
+    rig.Start({});
+    ASSERT_EQ(rig.Library->GetDeviceCount(), 1);
+    EXPECT_EQ(rig.Library->Device(1)->Address, UnknownAddress);
+    EXPECT_EQ(rig.Library->DeniedNodes(), std::vector<std::string>{"/dev/sr1"});
+    // The default scan walks /dev/sr0 .. /dev/sr23; missing nodes are skipped silently.
+    EXPECT_TRUE(rig.Library->ScanNotes().size() == 1);
+}
+
+TEST(SgIo, NotADeviceIsDroppedAndItsHandleClosed) {
+    SgRig rig;
+    rig.Kernel.Nodes["/tmp/file"].SgIo = [](sg_io_hdr_t&) { return -ENOTTY; };
+    rig.Start({"/tmp/file", "/dev/missing"});
+    EXPECT_EQ(rig.Library->GetDeviceCount(), 0);
+    EXPECT_EQ(rig.Library->GetInterfaceMode(), InterfaceNone);
+    EXPECT_EQ(rig.Kernel.Closed.size(), 1u);
+}

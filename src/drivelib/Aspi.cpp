@@ -37,6 +37,7 @@ void ASPI::ScanDevices() {
     std::vector<DeviceCandidate> candidates = backend_->OpenDevices();
     deniedNodes_ = backend_->DeniedNodes();
     scanNotes_ = backend_->ScanNotes();
+    errors_ = backend_->Errors();
     for (DeviceCandidate& candidate : candidates) {
         if (deviceCount_ >= MaxDevices || !candidate.Handle)
             continue;

@@ -55,6 +55,9 @@ public:
     // Device nodes that exist but could not be opened for lack of permission.
     const std::vector<std::string>& DeniedNodes() const { return deniedNodes_; }
     const std::vector<std::string>& ScanNotes() const { return scanNotes_; }
+    // Problems of the back-end the user must hear of (a named node that cannot be opened, a profile
+    // that cannot be read).
+    const std::vector<std::string>& Errors() const { return errors_; }
 
 private:
     void ScanDevices();
@@ -76,6 +79,7 @@ private:
     std::int32_t currentDevice_ = 0;
     std::vector<std::string> deniedNodes_;
     std::vector<std::string> scanNotes_;
+    std::vector<std::string> errors_;
 };
 
 } // namespace tavrel

@@ -1,0 +1,12 @@
+#pragma once
+#include "CliSession.h"
+
+#include <string>
+
+namespace tavrel::cli {
+
+// "tavrel-cli capture FILE": sends the identification's commands to a drive and writes its answers,
+// data or sense, as an emulator profile that replays them exactly.
+int RunCapture(CliEnvironment& environment, const std::string& file, int driveNumber, bool trace);
+
+} // namespace tavrel::cli

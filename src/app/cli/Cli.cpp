@@ -1,0 +1,87 @@
+#include "Cli.h"
+
+#include "CaptureCommand.h"
+#include "IdentifyCommand.h"
+#include "ListCommand.h"
+
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+
+namespace tavrel::cli {
+
+namespace {
+
+constexpr const char* Version = "tavrel-cli 3.2 (V3.2 Build#2)";
+
+void AddCommonOptions(CLI::App& command, std::vector<std::string>& profiles, bool& trace) {
+    command.add_option("--simulate", profiles,
+                       "Use an emulated drive from a profile (a file, or the name of a shipped profile); "
+                       "repeatable, same as TAVREL_SIMULATE");
+    command.add_flag("--trace", trace, "Write the debug log (every drive command) to stderr");
+}
+
+} // namespace
+
+int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
+    CLI::App app{"Tavrel identifies recordable DVD media: manufacturer, media type, revision, speeds and "
+                 "capacity, read from the disc's pre-recorded identification block.",
+                 "tavrel-cli"};
+    app.set_version_flag("--version", Version);
+    app.require_subcommand(1);
+
+    std::vector<std::string> profiles;
+    bool trace = false;
+    IdentifyRequest identify;
+    std::string captureFile;
+    int captureDrive = 1;
+
+    CLI::App* list = app.add_subcommand("list", "List the supported DVD writers");
+    AddCommonOptions(*list, profiles, trace);
+
+    CLI::App* identifyCommand = app.add_subcommand("identify", "Identify the disc in a DVD writer");
+    AddCommonOptions(*identifyCommand, profiles, trace);
+    identifyCommand->add_option("--drive", identify.Drive, "Use the N-th listed writer (1-based)")
+        ->check(CLI::PositiveNumber);
+    identifyCommand->add_flag("--record", identify.Record,
+                              "Print the identification record, one KEY=VALUE line each, and nothing else");
+    identifyCommand->add_flag("--json", identify.Json, "Print one JSON document with the whole result");
+    identifyCommand->add_flag("--listing", identify.Listing, "Attach the 'Media Code'-block listing");
+    identifyCommand->add_flag("--capabilities", identify.Capabilities, "Attach the drive capabilities");
+    identifyCommand->add_flag("--paste", identify.Paste, "Attach the text formatted for the media-database site");
+    identifyCommand->add_flag("--partial", identify.Session.Partial,
+                              "Only partially retrieve the 'Media Code'-block (for drives that fail otherwise)");
+    identifyCommand->add_flag("--keep-header", identify.Session.KeepHeader,
+                              "List the 4-byte header preceding the 'Media Code'-block");
+    identifyCommand->get_option("--record")->excludes("--json");
+
+    CLI::App* capture = app.add_subcommand(
+        "capture", "Record a drive's answers to the identification commands as an emulator profile");
+    AddCommonOptions(*capture, profiles, trace);
+    capture->add_option("FILE", captureFile, "The profile file to write")->required();
+    capture->add_option("--drive", captureDrive, "Use the N-th listed writer (1-based)")->check(CLI::PositiveNumber);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        environment.Out << app.help();
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        environment.Out << Version << '\n';
+        return 0;
+    } catch (const CLI::ParseError& error) {
+        environment.Err << "tavrel-cli: " << error.what() << "\nRun 'tavrel-cli --help' for the commands.\n";
+        return ExitUsage;
+    }
+
+    if (!profiles.empty())
+        environment.Backend.SimulatedProfiles = profiles;
+    identify.Session.Trace = trace;
+    if (*list)
+        return RunList(environment, trace);
+    if (*identifyCommand)
+        return RunIdentify(environment, identify);
+    return RunCapture(environment, captureFile, captureDrive, trace);
+}
+
+} // namespace tavrel::cli

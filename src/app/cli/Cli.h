@@ -1,0 +1,10 @@
+#pragma once
+#include "CliSession.h"
+
+namespace tavrel::cli {
+
+// The command-line tool: parses the arguments and runs "list", "identify" or "capture". Returns the
+// exit code.
+int RunCli(int argc, const char* const* argv, CliEnvironment& environment);
+
+} // namespace tavrel::cli

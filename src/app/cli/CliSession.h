@@ -1,0 +1,72 @@
+#pragma once
+#include "BackendChoice.h"
+#include "DriveCommands.h"
+#include "DriveList.h"
+#include "IdentificationRun.h"
+#include "MainState.h"
+#include "SettingsAccess.h"
+
+#include <iosfwd>
+#include <memory>
+
+namespace tavrel::cli {
+
+// Exit codes a script can rely on.
+enum ExitCode : int {
+    ExitIdentified = 0,
+    ExitNotCompleted = 1,
+    ExitNoSupportedDrive = 2,
+    ExitNoDisc = 3,
+    ExitUnsupportedMedium = 4,
+    ExitUsage = 64,
+};
+
+// Where the tool writes and what it runs on; main() gives the process's own, tests their own.
+struct CliEnvironment {
+    std::ostream& Out;
+    std::ostream& Err;
+    Clock& TimeSource;
+    SettingsAccess& Settings;
+    BackendSettings Backend;
+    bool ColourTerminal = false; // colour the status lines (stdout is a terminal)
+};
+
+// What the user asked for, on top of the environment.
+struct SessionOptions {
+    bool StatusToErr = false; // --record and --json keep stdout for their document
+    bool Trace = false;       // the debug log on stderr
+    bool Partial = false;     // --partial: only partially retrieve the block
+    bool KeepHeader = false;  // --keep-header: list the 4-byte header
+};
+
+// The drive library, the main window's state, the run and the drive list, wired as the window wires
+// them, with the status log (and, with --trace, the debug log) printed as it is written.
+class CliSession final : LogListener {
+public:
+    CliSession(CliEnvironment& environment, const SessionOptions& options);
+    ~CliSession() override;
+
+    MainState State;
+    std::unique_ptr<DriveCommands> Drive;
+    std::unique_ptr<IdentificationRun> Run;
+    std::unique_ptr<DriveList> Drives;
+
+    // Fills the drive list; prints the back-end's errors.
+    void Start();
+    // The listed writers (the placeholder item excluded).
+    int WriterCount() const;
+    // Runs one identification, ticking the wait once a second.
+    RunOutcome Identify();
+    std::vector<std::string> StatusLines() const;
+
+private:
+    void LineAdded(LogWindowId window, const LogLine& line) override;
+
+    CliEnvironment& env_;
+    SessionOptions options_;
+    std::vector<std::string> statusLines_;
+};
+
+int ExitCodeOf(RunOutcome outcome);
+
+} // namespace tavrel::cli

@@ -1,0 +1,71 @@
+#include "IdentifyCommand.h"
+
+#include "ClipboardReport.h"
+#include "JsonResult.h"
+
+#include <ostream>
+
+namespace tavrel::cli {
+
+namespace {
+
+void PrintReport(CliEnvironment& environment, const CliSession& session, const IdentifyRequest& request) {
+    OptionState options = session.State.Options;
+    options.AttachMediaBlock = request.Listing;
+    options.AttachDriveCapabilities = request.Capabilities;
+    options.AttachDunmereFormat = request.Paste;
+    const LogOutput& log = session.State.Log;
+    const ReportInputs inputs{session.State.Sheets,
+                              session.State.Sheets.Active,
+                              options,
+                              log.Window(LogWindowId::MediaBlock).Texts(),
+                              log.Window(LogWindowId::Device).Texts(),
+                              session.State.Sheets.PasteLines,
+                              session.State.HomePageAddress,
+                              session.State.MediaSiteHost};
+    std::string text = BuildClipboardReport(inputs).Text;
+    // The report's lines end in CR LF for the clipboard; a terminal wants plain line feeds.
+    std::string plain;
+    plain.reserve(text.size());
+    for (char c : text)
+        if (c != '\r')
+            plain += c;
+    environment.Out << '\n' << plain << '\n';
+}
+
+} // namespace
+
+int RunIdentify(CliEnvironment& environment, IdentifyRequest request) {
+    request.Session.StatusToErr = request.Record || request.Json;
+    CliSession session(environment, request.Session);
+    session.Start();
+    if (session.WriterCount() == 0) {
+        environment.Err << "tavrel-cli: no supported DVD writer was found.\n";
+        return ExitNoSupportedDrive;
+    }
+    if (request.Drive > session.WriterCount()) {
+        environment.Err << "tavrel-cli: --drive " << request.Drive << " names no writer; there "
+                        << (session.WriterCount() == 1 ? "is 1" : "are " + std::to_string(session.WriterCount()))
+                        << " (see 'tavrel-cli list').\n";
+        return ExitUsage;
+    }
+    if (request.Drive != 1)
+        session.Drives->SelectItem(request.Drive - 1);
+
+    const RunOutcome outcome = session.Identify();
+    const int exitCode = ExitCodeOf(outcome);
+    if (request.Json) {
+        JsonRequest json{request.Listing, request.Capabilities, request.Paste};
+        environment.Out << JsonResult(session, outcome, exitCode, json) << '\n';
+    } else if (request.Record) {
+        for (const std::string& line : session.State.Submission->Record.Lines())
+            environment.Out << line << '\n';
+    } else if (outcome == RunOutcome::Identified) {
+        PrintReport(environment, session, request);
+    }
+    if (exitCode != ExitIdentified && !request.Json)
+        environment.Err << "tavrel-cli: the disc was not identified (see the status lines above).\n";
+    return exitCode;
+}
+
+} // namespace tavrel::cli

@@ -1,0 +1,18 @@
+#pragma once
+#include "CliSession.h"
+
+#include <string>
+
+namespace tavrel::cli {
+
+struct JsonRequest {
+    bool Listing = false;
+    bool Capabilities = false;
+    bool Paste = false;
+};
+
+// One JSON document: the outcome, the drive, the sheet's fields, the record in order, the drive's
+// speeds and the status lines; with the attachments asked for.
+std::string JsonResult(const CliSession& session, RunOutcome outcome, int exitCode, const JsonRequest& request);
+
+} // namespace tavrel::cli

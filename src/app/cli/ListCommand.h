@@ -1,0 +1,9 @@
+#pragma once
+#include "CliSession.h"
+
+namespace tavrel::cli {
+
+// "tavrel-cli list": the status lines of the drive list population, then one line per writer.
+int RunList(CliEnvironment& environment, bool trace);
+
+} // namespace tavrel::cli

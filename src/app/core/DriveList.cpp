@@ -1,0 +1,223 @@
+#include "DriveList.h"
+
+#include "IdentificationRun.h"
+#include "MmcCommands.h"
+#include "backends/NodeAccess.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tavrel {
+
+namespace {
+
+// GET CONFIGURATION reply: 8-byte feature header, then the descriptor: bytes 8-9 feature code, byte 10
+// bit 0 Current, byte 12 bit 0 Write.
+constexpr std::size_t FeatureCodeLow = 9;
+constexpr std::size_t FeatureFlagsByte = 10;
+constexpr std::size_t FeatureDataByte = 12;
+// INQUIRY: bytes 32..35 hold the product revision.
+constexpr std::size_t InquiryRevision = 32;
+constexpr std::size_t InquiryRevisionSize = 4;
+constexpr std::size_t EntryTextLimit = 22;
+
+std::string Trim(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string RevisionText(const std::array<std::uint8_t, Mmc::InquiryDriveLength>& inquiry) {
+    std::string revision;
+    for (std::size_t i = InquiryRevision; i < InquiryRevision + InquiryRevisionSize && inquiry[i] != 0; ++i)
+        revision += char(inquiry[i]);
+    return revision;
+}
+
+const char* Word(int count) { return count == 1 ? "Drive" : "Drives"; }
+
+} // namespace
+
+std::uint8_t GetConfigFeature(CommandSet& drive, LogOutput& log, std::uint8_t featureCode, FeatureFlags& flags,
+                              std::string* errorText) {
+    flags = FeatureFlags{};
+    std::array<std::uint8_t, Mmc::FeatureReplyLength> reply{};
+    const std::uint8_t status = drive.GetConfiguration(featureCode, reply.data());
+    if (status == StatusComplete) {
+        log.PrintDebug("GetConfig : Requested Feature Code = %02X - Returned  = %02X", featureCode,
+                       reply[FeatureCodeLow]);
+        if (reply[FeatureCodeLow] == featureCode) {
+            flags.Current = (reply[FeatureFlagsByte] & 0x01) != 0;
+            flags.Write = (reply[FeatureDataByte] & 0x01) != 0;
+            flags.Present = true;
+        }
+        if (errorText)
+            errorText->clear();
+        log.PrintDebug("GetConfig : FeaturePresent=%d, Current = %d - Write = %d", int(flags.Present),
+                       int(flags.Current), int(flags.Write));
+    } else if (errorText) {
+        *errorText = Tools::OutcomeText(drive.LastOutcome());
+    }
+    return status;
+}
+
+DriveList::DriveList(MainState& state, DriveCommands& drive, IdentificationRun& run)
+    : state_(state), drive_(drive), run_(run) {}
+
+WriteFeatures DriveList::ProbeWriteFeatures() {
+    WriteFeatures features;
+    FeatureFlags flags;
+    GetConfigFeature(drive_, state_.Log, Mmc::FeatureDvdPlusR, flags);
+    if (flags.Write) {
+        state_.Log.PrintDebug("+R write supported");
+        features.PlusR = true;
+    }
+    GetConfigFeature(drive_, state_.Log, Mmc::FeatureDvdPlusRw, flags);
+    if (flags.Write) {
+        state_.Log.PrintDebug("+RW write supported");
+        features.PlusRw = true;
+    }
+    GetConfigFeature(drive_, state_.Log, Mmc::FeatureDvdMinusRw, flags);
+    if (flags.Present) {
+        state_.Log.PrintDebug("-R/-RW write supported (feature present)");
+        features.Minus = true;
+    }
+    features.Any = features.PlusR || features.PlusRw || features.Minus;
+    return features;
+}
+
+bool DriveList::AddDriveIfWriter(std::int32_t id) {
+    std::array<std::uint8_t, Mmc::InquiryDriveLength> inquiry{};
+    if (drive_.Inquiry(inquiry.data()) != StatusComplete)
+        return false;
+    const std::string revision = RevisionText(inquiry);
+    const WriteFeatures features = ProbeWriteFeatures();
+    if (!features.Any || state_.DriveTable.size() >= std::size_t(DriveListCapacity)) {
+        state_.Log.PrintDebug("=> Drive Rejected : DriveLibraryID=%d", id);
+        return true;
+    }
+    const DeviceEntry* device = drive_.Device(id);
+    const std::string vendor = Trim(device ? device->VendorId : std::string());
+    const std::string product = Trim(device ? device->ProductId : std::string());
+    const std::string letter = device ? device->DriveLetter : std::string("?:");
+    state_.DriveItems.push_back("[" + letter + "] " + vendor + " " + product + " [FW " + revision + "]");
+    DriveListEntry entry;
+    entry.LibraryId = id;
+    entry.PlusRWrite = features.PlusR;
+    entry.PlusRwWrite = features.PlusRw;
+    entry.MinusWrite = features.Minus;
+    entry.Vendor = vendor.substr(0, EntryTextLimit);
+    entry.Product = product.substr(0, EntryTextLimit);
+    entry.Firmware = revision.substr(0, EntryTextLimit);
+    state_.DriveTable.push_back(entry);
+    state_.Log.PrintDebug("=> Drive Accepted : ComboxBoxitem=%d - DriveLibraryID=%d",
+                          int(state_.DriveItems.size()) - 1, id);
+    return true;
+}
+
+void DriveList::ReportEmptyList() {
+    const int devices = drive_.GetDeviceCount();
+    state_.Log.StatusColour = Colour::Red;
+    state_.Log.PrintStatus("No Supported Drives Found (Out Of %d Available %s)", devices, Word(devices));
+    state_.Log.StatusColour = Colour::Black;
+    if (devices == 0)
+        state_.Log.PrintStatus("Verify ASPI/SPTI Installation");
+    else
+        state_.Log.PrintStatus("Disc Identification Requires A DVD+R/+RW or DVD-R/-RW Writer");
+    state_.DriveItems.push_back(NoSupportedDrivesItem);
+    state_.DriveTable.push_back(DriveListEntry{});
+    state_.Controls.IdentifyButton = false;
+    state_.Controls.ClipboardButton = false;
+    state_.Controls.SourceDrive = false;
+    state_.Notify(&MainStateListener::ControlsChanged);
+    run_.SetMenuItemState(MenuItemId::Identify, false);
+    run_.SetMenuItemState(MenuItemId::CopyToClipboard, false);
+    run_.SetMenuItemState(MenuItemId::Exit, true);
+}
+
+// A device node that exists but could not be opened is the commonest failure on Linux.
+void DriveList::ReportInaccessibleNodes() {
+    for (const std::string& node : drive_.DeniedNodes()) {
+        state_.Log.StatusColour = Colour::Red;
+        const std::string group = OwningGroup(node);
+        if (group.empty())
+            state_.Log.PrintStatus("ERROR : No Access To %s (Read-Write Access Is Needed)", node.c_str());
+        else
+            state_.Log.PrintStatus("ERROR : No Access To %s (Read-Write Access Is Needed, Usually Membership Of "
+                                   "The Group '%s')",
+                                   node.c_str(), group.c_str());
+        state_.Log.StatusColour = Colour::Black;
+    }
+}
+
+void DriveList::PopulateDriveList() {
+    state_.DriveItems.clear();
+    state_.DriveTable.clear();
+    state_.Log.PrintDebug("=> Populating Drive List");
+    for (const std::string& note : drive_.ScanNotes())
+        state_.Log.PrintDebug("%s", note.c_str());
+    const int devices = drive_.GetDeviceCount();
+    for (std::int32_t id = 1; id <= devices; ++id) {
+        state_.Log.PrintDebug("*** >START : DriveLibraryID=%d", id);
+        drive_.SelectDevice(id);
+        drive_.SetTrace(TraceWithData, TraceEveryCommand);
+        AddDriveIfWriter(id);
+        state_.Log.PrintDebug("*** <END : DriveLibraryID=%d", id);
+    }
+    const int items = int(state_.DriveItems.size());
+    if (items == 0) {
+        ReportEmptyList();
+    } else {
+        state_.Controls.IdentifyButton = true;
+        state_.Controls.ClipboardButton = true;
+        state_.Notify(&MainStateListener::ControlsChanged);
+        run_.SetMenuItemState(MenuItemId::Identify, true);
+        run_.SetMenuItemState(MenuItemId::Exit, true);
+        run_.SetMenuItemState(MenuItemId::CopyToClipboard, true);
+        state_.Log.PrintStatus("%d Supported %s Found (Out Of %d Available %s)", items, Word(items), devices,
+                               Word(devices));
+        drive_.SelectDevice(1);
+    }
+    ReportInaccessibleNodes();
+    state_.Notify(&MainStateListener::DriveListChanged);
+    SelectItem(0);
+    state_.Log.PrintDebug("**********************END OF DRIVE SCAN *****************");
+}
+
+void DriveList::DriveFilterClick() {
+    state_.DriveFilterChecked = !state_.DriveFilterChecked;
+    if (state_.DriveFilterChecked)
+        state_.Log.PrintStatus("Repopulating Drive List With Device Filter Enabled");
+    else
+        state_.Log.PrintStatus("Repopulating Drive List With Device Filter Disabled");
+    PopulateDriveList();
+}
+
+void DriveList::SelectItem(int index) {
+    state_.SelectedItem = index;
+    SourceDriveChange();
+}
+
+void DriveList::SourceDriveChange() {
+    const int index = state_.SelectedItem;
+    const std::int32_t id = state_.SelectedEntry().LibraryId;
+    state_.Log.PrintDebug("Drive selection changed : ComboboxItem %d active [0=first] = DriveLibraryID %d", index,
+                          id);
+    drive_.SelectDevice(id);
+    ShowWriterLogos(index);
+    run_.ResetResults();
+}
+
+void DriveList::ShowWriterLogos(int) {
+    const DriveListEntry& entry = state_.SelectedEntry();
+    state_.Logos = WriterLogos{entry.PlusRWrite, entry.PlusRwWrite, entry.MinusWrite};
+    if (entry.MinusWrite)
+        state_.SetActiveSheet(SheetId::Minus);
+    if (entry.PlusRWrite || entry.PlusRwWrite || !entry.MinusWrite)
+        state_.SetActiveSheet(SheetId::Plus);
+    state_.Notify(&MainStateListener::WriterLogosChanged);
+    state_.ProcessPendingMessages();
+}
+
+} // namespace tavrel

@@ -1,0 +1,53 @@
+#pragma once
+#include "DriveCommands.h"
+#include "MainState.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tavrel {
+
+class IdentificationRun;
+
+struct FeatureFlags {
+    bool Present = false;
+    bool Current = false; // the disc in the drive is of this kind
+    bool Write = false;
+};
+
+struct WriteFeatures {
+    bool Any = false;
+    bool PlusR = false;
+    bool PlusRw = false;
+    bool Minus = false;
+};
+
+// GET CONFIGURATION for one feature; the flags come from the reply when it names the feature. A failed
+// command leaves the flags false and, when asked for, its failure text in `errorText`.
+std::uint8_t GetConfigFeature(CommandSet& drive, LogOutput& log, std::uint8_t featureCode, FeatureFlags& flags,
+                              std::string* errorText = nullptr);
+
+// The drive list: the DVD writers of the drive library, their write features, and the selection.
+class DriveList {
+public:
+    DriveList(MainState& state, DriveCommands& drive, IdentificationRun& run);
+
+    void PopulateDriveList();
+    void DriveFilterClick();
+    // The selected item changed (or was set after a population).
+    void SourceDriveChange();
+    void SelectItem(int index);
+    WriteFeatures ProbeWriteFeatures();
+    void ShowWriterLogos(int index);
+
+private:
+    bool AddDriveIfWriter(std::int32_t id);
+    void ReportEmptyList();
+    void ReportInaccessibleNodes();
+
+    MainState& state_;
+    DriveCommands& drive_;
+    IdentificationRun& run_;
+};
+
+} // namespace tavrel

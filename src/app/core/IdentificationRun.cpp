@@ -1,0 +1,203 @@
+#include "IdentificationRun.h"
+
+#include "AdipDecoder.h"
+#include "DriveList.h"
+#include "LoadSettings.h"
+#include "MmcCommands.h"
+#include "PrerecordedDecoder.h"
+
+namespace tavrel {
+
+IdentificationRun::IdentificationRun(MainState& state, DriveCommands& drive, SettingsAccess& settings)
+    : state_(state), drive_(drive), settings_(settings) {}
+
+void IdentificationRun::SetCloseAllowed(bool allowed) {
+    state_.Notify(&MainStateListener::CloseAllowedChanged, allowed);
+    state_.MayClose = allowed;
+    state_.ProcessPendingMessages();
+}
+
+void IdentificationRun::SetMenuItemState(MenuItemId item, bool enabled) {
+    state_.Controls.Menu(item) = enabled;
+    if (item == MenuItemId::Exit)
+        SetCloseAllowed(enabled);
+    state_.Notify(&MainStateListener::MenuItemStateChanged, item, enabled);
+}
+
+void IdentificationRun::Lock() {
+    state_.Controls.IdentifyButton = false;
+    state_.Controls.ClipboardButton = false;
+    state_.Notify(&MainStateListener::ControlsChanged);
+    SetMenuItemState(MenuItemId::Identify, false);
+    SetMenuItemState(MenuItemId::Exit, false);
+    SetMenuItemState(MenuItemId::CopyToClipboard, false);
+    state_.Controls.SourceDrive = false;
+    state_.Notify(&MainStateListener::ControlsChanged);
+    SetMenuItemState(MenuItemId::Advanced, false);
+}
+
+void IdentificationRun::Unlock() {
+    state_.Controls.IdentifyButton = true;
+    state_.Controls.ClipboardButton = true;
+    state_.Controls.SourceDrive = true;
+    state_.Notify(&MainStateListener::ControlsChanged);
+    SetMenuItemState(MenuItemId::Identify, true);
+    SetMenuItemState(MenuItemId::Exit, true);
+    SetMenuItemState(MenuItemId::CopyToClipboard, true);
+    SetMenuItemState(MenuItemId::Advanced, true);
+}
+
+void IdentificationRun::SetPollTimer(bool enabled) {
+    pollEnabled_ = enabled;
+    state_.Notify(&MainStateListener::PollTimerChanged, enabled);
+}
+
+void IdentificationRun::PrintFailureLine(const char* prefix) {
+    const std::string outcome = Tools::OutcomeText(drive_.LastOutcome());
+    state_.Log.StatusColour = Colour::Red;
+    state_.Log.PrintStatus("%s : %s", prefix, outcome.c_str());
+    state_.Log.StatusColour = Colour::Black;
+}
+
+void IdentificationRun::ADIP_ButtonClick() {
+    outcome_ = RunOutcome::Running;
+    Lock();
+    ResetResults();
+    if (drive_.TestUnitReady() == StatusComplete) {
+        IdentifyDisc();
+        Unlock();
+    } else if (drive_.LastOutcome().MediumNotPresent()) {
+        PrintFailureLine("Unable To Initialize Disc");
+        outcome_ = RunOutcome::NoDisc;
+        Unlock();
+    } else {
+        pollTag_ = 0;
+        SetPollTimer(true);
+    }
+}
+
+void IdentificationRun::PollDiscTimerTimer() {
+    if (!pollEnabled_)
+        return;
+    if (pollTag_ == 0) {
+        state_.Log.StatusColour = Colour::Blue;
+        state_.Log.PrintStatus("Waiting For Drive To Initialize Disc...");
+        state_.Log.StatusColour = Colour::Black;
+    }
+    ++pollTag_;
+    if (drive_.TestUnitReady() == StatusComplete) {
+        pollTag_ = 0;
+        SetPollTimer(false);
+        IdentifyDisc();
+        Unlock();
+        return;
+    }
+    if (!drive_.LastOutcome().MediumNotPresent() && pollTag_ < PollDiscTicks)
+        return;
+    pollTag_ = 0;
+    SetPollTimer(false);
+    PrintFailureLine("Unable To Initialize Disc In Time");
+    outcome_ = RunOutcome::NotReadyInTime;
+    Unlock();
+}
+
+DecodeContext IdentificationRun::MakeDecodeContext() {
+    return DecodeContext{drive_,
+                         state_.Log,
+                         state_.Submission->Record,
+                         state_.Sheets,
+                         state_.Listing,
+                         state_.Options,
+                         state_.DiscKind,
+                         state_.SelectedItemText(),
+                         &state_.Submission->DiscLabel,
+                         state_.MediaSiteHost};
+}
+
+void IdentificationRun::ReportDecoderResult(bool succeeded) {
+    state_.Notify(&MainStateListener::ResultsChanged);
+    if (succeeded) {
+        state_.Log.StatusColour = Colour::Blue;
+        state_.Log.PrintStatus("Disc Identification Completed Successfully");
+        state_.Log.StatusColour = Colour::Black;
+        IncrementIdentifyCount(settings_, state_.IdentifyCounter);
+        outcome_ = RunOutcome::Identified;
+    } else {
+        state_.Log.StatusColour = Colour::Red;
+        state_.Log.PrintStatus("Disc Identification Did Not Complete Successfully");
+        ResetResults();
+        state_.Log.StatusColour = Colour::Black;
+        outcome_ = RunOutcome::DecoderFailed;
+    }
+}
+
+void IdentificationRun::IdentifyDisc() {
+    state_.Log.PrintDebug("Get Configuration to determine Disc Type....");
+    state_.DiscKind = DiscKindNone;
+    FeatureFlags plusR, plusRw;
+    std::string errorText;
+    GetConfigFeature(drive_, state_.Log, Mmc::FeatureDvdPlusR, plusR, &errorText);
+    GetConfigFeature(drive_, state_.Log, Mmc::FeatureDvdPlusRw, plusRw, &errorText);
+
+    if (plusR.Current || plusRw.Current) {
+        state_.Log.StatusBold = true;
+        state_.SetActiveSheet(SheetId::Plus);
+        state_.Log.PrintStatus("DVD+R/+RW Medium Detected. Starting Identification...");
+        state_.DiscKind = DiscKindPlus;
+        state_.Log.StatusBold = false;
+        DecodeContext context = MakeDecodeContext();
+        ReportDecoderResult(DecodeAdip(context, plusR.Current ? PlusHint::DvdPlusR : PlusHint::DvdPlusRw));
+        return;
+    }
+    if (drive_.ReadMediaCodeBlock(Mmc::FormatPrerecorded, state_.MediaCodeBlock.data()) == StatusComplete) {
+        state_.Log.StatusBold = true;
+        state_.SetActiveSheet(SheetId::Minus);
+        state_.Log.PrintStatus("DVD-R/-RW Medium Detected. Starting Identification...");
+        state_.DiscKind = DiscKindMinus;
+        state_.Log.StatusBold = false;
+        DecodeContext context = MakeDecodeContext();
+        ReportDecoderResult(DecodePrerecorded(context, state_.MediaCodeBlock));
+        return;
+    }
+    state_.Log.StatusBold = true;
+    state_.Log.PrintStatus("Unsupported Medium Detected");
+    state_.Log.StatusBold = false;
+    state_.Log.StatusColour = Colour::Red;
+    state_.Log.PrintStatus("Disc Identification Requires DVD+R/+RW or DVD-R/-RW Media And Matching Writer");
+    ResetResults();
+    state_.Log.StatusColour = Colour::Black;
+    outcome_ = RunOutcome::UnsupportedMedium;
+}
+
+void IdentificationRun::WriteOpeningRecordLines() {
+    IdentificationRecord& record = state_.Submission->Record;
+    const DriveListEntry& drive = state_.SelectedEntry();
+    record.Clear();
+    record.AddDataLine("TEMPLATE_VERSION=001");
+    record.AddDataLine("TAVREL_VER=3.2B2");
+    record.AddDataLine("ANONYMOUS_USER_ID=%s", state_.InstallationID.c_str());
+    record.AddDataLine("TRANSACTION_ID=%s", settings_.CreateGuidString().c_str());
+    record.AddDataLine("DRIVE_VENDOR_ID=%s", drive.Vendor.c_str());
+    record.AddDataLine("DRIVE_PRODUCT_ID=%s", drive.Product.c_str());
+    record.AddDataLine("DRIVE_FW=%s", drive.Firmware.c_str());
+    record.AddDataLine("DRIVE_WRITE_PLUS_R=%d", int(drive.PlusRWrite));
+    record.AddDataLine("DRIVE_WRITE_PLUS_RW=%d", int(drive.PlusRwWrite));
+    record.AddDataLine("DRIVE_WRITE_MINUS_R_RW=%d", int(drive.MinusWrite));
+}
+
+void IdentificationRun::ResetResults() {
+    state_.Submission = std::make_unique<SubmissionDraft>();
+    state_.Sheets.Reset();
+    state_.Notify(&MainStateListener::ShowStatusTab);
+    state_.Log.Clear(LogWindowId::MediaBlock);
+    state_.Log.Clear(LogWindowId::Device);
+    state_.DiscKind = DiscKindNone;
+    WriteOpeningRecordLines();
+    const DriveListEntry& drive = state_.SelectedEntry();
+    state_.Submission->DriveLabel = "[" + drive.Vendor + " " + drive.Product + "]";
+    state_.Submission->FirmwareLabel = "[" + drive.Firmware + "]";
+    state_.Notify(&MainStateListener::ResultsChanged);
+    state_.ProcessPendingMessages();
+}
+
+} // namespace tavrel

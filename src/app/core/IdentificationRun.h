@@ -1,0 +1,59 @@
+#pragma once
+#include "DriveCommands.h"
+#include "MainState.h"
+#include "SettingsAccess.h"
+
+namespace tavrel {
+
+// How the last run ended.
+enum class RunOutcome {
+    None,              // no run yet
+    Running,           // locked, testing or waiting for the disc
+    Identified,        // "Disc Identification Completed Successfully"
+    DecoderFailed,     // "Disc Identification Did Not Complete Successfully"
+    NoDisc,            // medium not present at the first test
+    NotReadyInTime,    // not ready within the wait, or removed during it
+    UnsupportedMedium, // neither DVD+ feature current and format 0Eh refused
+};
+
+constexpr int PollDiscTicks = 12;              // one test a second for about 12 seconds
+constexpr unsigned PollDiscIntervalMs = 1000;
+
+// One identification: lock, reset, wait for the disc, decide its family, decode, report, unlock.
+// Something outside calls PollDiscTimerTimer once a second while PollDiscTimerEnabled() holds: the
+// window's timer, the command-line tool's loop, or a test.
+class IdentificationRun {
+public:
+    IdentificationRun(MainState& state, DriveCommands& drive, SettingsAccess& settings);
+
+    void ADIP_ButtonClick();
+    void IdentifyClick() { ADIP_ButtonClick(); }
+    void PollDiscTimerTimer();
+    bool PollDiscTimerEnabled() const { return pollEnabled_; }
+    int PollDiscTimerTag() const { return pollTag_; }
+    void IdentifyDisc();
+    void ResetResults();
+
+    void SetMenuItemState(MenuItemId item, bool enabled);
+    void SetCloseAllowed(bool allowed);
+    void Lock();
+    void Unlock();
+
+    RunOutcome LastOutcome() const { return outcome_; }
+
+private:
+    void SetPollTimer(bool enabled);
+    void PrintFailureLine(const char* prefix);
+    void WriteOpeningRecordLines();
+    void ReportDecoderResult(bool succeeded);
+    DecodeContext MakeDecodeContext();
+
+    MainState& state_;
+    DriveCommands& drive_;
+    SettingsAccess& settings_;
+    bool pollEnabled_ = false;
+    int pollTag_ = 0;
+    RunOutcome outcome_ = RunOutcome::None;
+};
+
+} // namespace tavrel

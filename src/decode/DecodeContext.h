@@ -1,0 +1,43 @@
+#pragma once
+#include "CommandSet.h"
+#include "DriveOutput.h"
+#include "IdentificationRecord.h"
+#include "LogOutput.h"
+#include "MmcCommands.h"
+#include "OptionState.h"
+#include "ResultSheets.h"
+
+#include <array>
+#include <string>
+
+namespace tavrel {
+
+using MediaCodeBuffer = std::array<std::uint8_t, Mmc::MediaCodeBufferSize>;
+
+// The disc families an identification tells apart.
+enum DiscKind : int { DiscKindNone = 0, DiscKindPlus = 1, DiscKindMinus = 2 };
+
+// What the decoders read and write during one identification: the drive, the outputs, the record,
+// the result sheets and the options.
+struct DecodeContext {
+    CommandSet& Drive;
+    LogOutput& Log;
+    IdentificationRecord& Record;
+    ResultSheets& Sheets;
+    ListingRoute& Listing; // DumpToRecord and RecordIndex
+    const OptionState& Options;
+    int DiscKind = DiscKindNone;
+    std::string SelectedDriveText; // the drive list item of the selected drive
+    std::string* SubmissionDiscLabel = nullptr;
+    std::string MediaSiteHost; // host name of the outside media-database site
+};
+
+// Adds a decoder's summary text ("DVD Media Type=...\r\nDVD Media Code=...") to the paste text, one
+// line per CR LF separated part.
+void AddPasteText(ResultSheets& sheets, const std::string& text);
+
+// Bytes of the READ DVD STRUCTURE response: a 4-byte header, then the 256-byte 'Media Code'-block.
+constexpr std::size_t ResponseHeaderSize = 4;
+constexpr std::size_t MediaCodeBlockSize = 256;
+
+} // namespace tavrel

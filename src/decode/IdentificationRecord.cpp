@@ -1,0 +1,23 @@
+#include "IdentificationRecord.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+namespace tavrel {
+
+void IdentificationRecord::AddDataLine(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int written = std::vsnprintf(buffer_, sizeof buffer_, format, args);
+    va_end(args);
+    if (written < 0)
+        buffer_[0] = '\0';
+    lines_.emplace_back(buffer_, std::min<std::size_t>(written < 0 ? 0 : std::size_t(written), sizeof buffer_ - 1));
+}
+
+void IdentificationRecord::AddText(std::string_view line) {
+    lines_.emplace_back(line.substr(0, std::min(line.size(), MessageBufferSize - 1)));
+}
+
+} // namespace tavrel

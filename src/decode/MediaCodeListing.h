@@ -1,0 +1,20 @@
+#pragma once
+#include "DecodeContext.h"
+
+namespace tavrel {
+
+// Which READ DVD STRUCTURE format a block came from.
+enum class BlockKind : int {
+    AdipMethod1 = 1,   // format 11h, ADIP information
+    AdipMethod2 = 2,   // format 00h, physical format information (the drive's copy of the ADIP)
+    Prerecorded = 3,   // format 0Eh, pre-recorded information in the lead-in
+};
+
+// The hex listing with its INFO and WARNING lines in the 'Media Code'-block window, and the sixteen
+// MEDIA_CODE record lines. Clears the response header of the buffer first.
+void ListMediaCodeBlock(DecodeContext& context, MediaCodeBuffer& buffer, BlockKind kind);
+
+// The paste text for the outside media-database site: a framed hex layout of the response.
+void FormatForDunmere(DecodeContext& context, const MediaCodeBuffer& buffer, BlockKind kind);
+
+} // namespace tavrel

@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+
+namespace tavrel {
+
+// Message colours as RGB values.
+enum class Colour : std::uint32_t {
+    Black = 0x000000,
+    Red = 0xFF0000,
+    Blue = 0x0000FF,
+    Grey = 0x808080, // the time-stamp of status lines
+};
+
+} // namespace tavrel

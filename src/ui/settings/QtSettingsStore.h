@@ -1,0 +1,25 @@
+#pragma once
+#include "SettingsAccess.h"
+
+#include <QSettings>
+#include <memory>
+
+namespace tavrel {
+
+// The settings store on QSettings (organisation and application "Tavrel"): the user's configuration
+// folder on Linux, the registry of the current user on Windows. Every value is text.
+class QtSettingsStore final : public SettingsAccess {
+public:
+    QtSettingsStore();
+    // A store in the given file, for tests.
+    explicit QtSettingsStore(const QString& fileName);
+
+    std::string ReadSetting(const std::string& name) override;
+    bool WriteSetting(const std::string& name, const std::string& text) override;
+    std::string CreateGuidString() override;
+
+private:
+    std::unique_ptr<QSettings> settings_;
+};
+
+} // namespace tavrel

@@ -1,0 +1,33 @@
+#pragma once
+#include "SettingsAccess.h"
+
+#include <map>
+#include <string>
+
+namespace tavrel::test {
+
+// A settings store in memory, with GUIDs counted up so records are reproducible.
+class FakeSettings final : public SettingsAccess {
+public:
+    std::map<std::string, std::string> Values;
+    int GuidsMade = 0;
+    bool GuidFails = false;
+
+    std::string ReadSetting(const std::string& name) override {
+        auto it = Values.find(name);
+        return it == Values.end() ? std::string() : it->second;
+    }
+    bool WriteSetting(const std::string& name, const std::string& text) override {
+        Values[name] = text;
+        return true;
+    }
+    std::string CreateGuidString() override {
+        if (GuidFails)
+            return NotAvailableId;
+        char text[40];
+        std::snprintf(text, sizeof text, "{00000000-0000-0000-0000-%012d}", ++GuidsMade);
+        return text;
+    }
+};
+
+} // namespace tavrel::test

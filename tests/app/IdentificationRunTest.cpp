@@ -1,0 +1,182 @@
+// The identification run on emulated drives: readiness, family decision, outcome, lock and record.
+#include "../support/DiscRig.h"
+
+using namespace tavrel;
+using namespace tavrel::test;
+
+namespace {
+
+// Records the lock state the views see while a run waits.
+class LockWatcher final : public MainStateListener {
+public:
+    std::vector<std::pair<MenuItemId, bool>> MenuChanges;
+    std::vector<bool> CloseChanges;
+    void MenuItemStateChanged(MenuItemId item, bool enabled) override { MenuChanges.push_back({item, enabled}); }
+    void CloseAllowedChanged(bool allowed) override { CloseChanges.push_back(allowed); }
+};
+
+} // namespace
+
+TEST(IdentificationRun, DvdPlusRIsIdentifiedAndCounted) {
+    DiscRig rig(ShippedProfile("dvd+r"));
+    EXPECT_EQ(rig.Identify(), 0);
+    EXPECT_EQ(rig.Run->LastOutcome(), RunOutcome::Identified);
+    EXPECT_EQ(rig.State.DiscKind, DiscKindPlus);
+    EXPECT_EQ(rig.State.Sheets.Active, SheetId::Plus);
+    EXPECT_EQ(rig.State.IdentifyCounter, 1);
+    EXPECT_EQ(rig.Settings.Values["IdentifyCount"], "1");
+    EXPECT_EQ(rig.State.Sheets.Plus.DiscIdentification, "[DVD+R:RICOHJPN-R03-002]");
+    EXPECT_EQ(rig.State.Submission->DiscLabel, "[DVD+R:RICOHJPN-R03-002]");
+    const auto status = rig.Status();
+    const std::vector<std::string> tail(status.end() - 4, status.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"DVD+R/+RW Medium Detected. Starting Identification...",
+                                              "** Initiating ADIP Retrieval Method 1 (Original ADIP)",
+                                              "ADIP Read Method 1 Completed Without Errors",
+                                              "Disc Identification Completed Successfully"}));
+    const auto& lines = rig.State.Log.Window(LogWindowId::Status).Lines();
+    EXPECT_TRUE(lines[lines.size() - 4].Bold);
+    EXPECT_EQ(lines.back().TextColour, Colour::Blue);
+    EXPECT_FALSE(rig.State.Log.StatusBold);
+}
+
+TEST(IdentificationRun, DvdMinusRFillsTheMinusSheet) {
+    DiscRig rig(ShippedProfile("dvd-r"));
+    rig.Identify();
+    EXPECT_EQ(rig.Run->LastOutcome(), RunOutcome::Identified);
+    EXPECT_EQ(rig.State.DiscKind, DiscKindMinus);
+    EXPECT_EQ(rig.State.Sheets.Active, SheetId::Minus);
+    EXPECT_EQ(rig.State.Sheets.Minus.DiscIdentification, "[DVD-R:MCC 03RG20]");
+    EXPECT_EQ(rig.State.Sheets.Plus.DiscIdentification, NotAvailable);
+    EXPECT_TRUE(rig.StatusHas("DVD-R/-RW Medium Detected. Starting Identification..."));
+}
+
+TEST(IdentificationRun, DvdPlusRwInADriveReportingOnlyThatFeatureUsesHintTwo) {
+    DriveProfile profile = ShippedProfile("dvd+rw");
+    profile.Structures[0x11].Refusal = SenseTriple{5, 0x24, 0};
+    profile.Structures[0x00].Block[0] = 0x00; // the copy's category is not trusted
+    DiscRig rig(profile);
+    rig.Identify();
+    EXPECT_EQ(rig.Run->LastOutcome(), RunOutcome::Identified);
+    EXPECT_EQ(rig.State.Sheets.Plus.DiscType, "[DVD+RW]");
+    const auto debug = rig.Window(LogWindowId::Debug);
+    EXPECT_NE(std::find(debug.begin(), debug.end(), "** DVD+RW detected"), debug.end());
+}
+
+TEST(IdentificationRun, NoDiscEndsAtOnceWithOneRedLine) {
+    DiscRig rig(ShippedProfile("empty-writer"));
+    EXPECT_EQ(rig.Identify(), 0);
+    EXPECT_EQ(rig.Run->LastOutcome(), RunOutcome::NoDisc);
+    const auto& last = rig.State.Log.Window(LogWindowId::Status).Lines().back();
+    EXPECT_EQ(last.Text, "Unable To Initialize Disc : Not ready - Medium not present [02/3A/00]");
+    EXPECT_EQ(last.TextColour, Colour::Red);
+    EXPECT_FALSE(rig.StatusHas("Waiting For Drive To Initialize Disc..."));
+    EXPECT_EQ(rig.State.Log.StatusColour, Colour::Black);
+    EXPECT_TRUE(rig.State.Controls.IdentifyButton);
+    EXPECT_TRUE(rig.State.MayClose);
+}
+
+TEST(IdentificationRun, SpinningDiscWaitsWithOneBlueLine) {
+    DiscRig rig(ShippedProfile("slow-spin-up"));
+    EXPECT_EQ(rig.Identify(), 3);
+    EXPECT_EQ(rig.Run->LastOutcome(), RunOutcome::Identified);
+    EXPECT_EQ(rig.StatusCount("Waiting For Drive To Initialize Disc..."), 1);
+    const auto status = rig.Status();
+    const auto waiting = std::find(status.begin(), status.end(), "Waiting For Drive To Initialize Disc...");
+    EXPECT_EQ(*(waiting + 1), "DVD+R/+RW Medium Detected. Starting Identification...");
+}
+
+TEST(IdentificationRun, DriveThatNeverBecomesReadyGivesUpAfterTwelveTicks) {
+    DriveProfile profile = ShippedProfile("slow-spin-up");
+    profile.NotReadyTests = 1000;
+    DiscRig rig(profile);
+    EXPECT_EQ(rig.Identify(), PollDiscTicks);
+    EXPECT_EQ(rig.Run->LastOutcome(), RunOutcome::NotReadyInTime);
+    EXPECT_EQ(rig.Status().back(), "Unable To Initialize Disc In Time : Not ready - Logical unit not ready [02/04/01]");
+    EXPECT_FALSE(rig.Run->PollDiscTimerEnabled());
+    EXPECT_EQ(rig.Run->PollDiscTimerTag(), 0);
+}
+
+TEST(IdentificationRun, UnsupportedMediumResetsEverything) {
+    DiscRig rig(ShippedProfile("cd-in-writer"));
+    rig.Identify();
+    EXPECT_EQ(rig.Run->LastOutcome(), RunOutcome::UnsupportedMedium);
+    const auto& lines = rig.State.Log.Window(LogWindowId::Status).Lines();
+    EXPECT_EQ(lines[lines.size() - 2].Text, "Unsupported Medium Detected");
+    EXPECT_TRUE(lines[lines.size() - 2].Bold);
+    EXPECT_EQ(lines.back().Text, "Disc Identification Requires DVD+R/+RW or DVD-R/-RW Media And Matching Writer");
+    EXPECT_EQ(lines.back().TextColour, Colour::Red);
+    EXPECT_EQ(rig.Record().size(), 10u);
+    EXPECT_EQ(rig.State.Sheets.Plus.DiscIdentification, NotAvailable);
+    EXPECT_EQ(rig.State.Sheets.Minus.DiscIdentification, NotAvailable);
+    EXPECT_EQ(rig.State.IdentifyCounter, 0);
+}
+
+TEST(IdentificationRun, ControlsAreLockedWhileWaitingAndUnlockedAfter) {
+    DiscRig rig(ShippedProfile("slow-spin-up"));
+    LockWatcher watcher;
+    rig.State.Listener = &watcher;
+    rig.Run->ADIP_ButtonClick();
+    ASSERT_TRUE(rig.Run->PollDiscTimerEnabled());
+    const ControlState& locked = rig.State.Controls;
+    EXPECT_FALSE(locked.IdentifyButton || locked.ClipboardButton || locked.SourceDrive || locked.MenuIdentify ||
+                 locked.MenuExit || locked.MenuCopyToClipboard || locked.MenuAdvanced);
+    EXPECT_FALSE(rig.State.MayClose);
+    const std::vector<std::pair<MenuItemId, bool>> lockOrder = {{MenuItemId::Identify, false},
+                                                                {MenuItemId::Exit, false},
+                                                                {MenuItemId::CopyToClipboard, false},
+                                                                {MenuItemId::Advanced, false}};
+    EXPECT_EQ(watcher.MenuChanges, lockOrder);
+    watcher.MenuChanges.clear();
+    while (rig.Run->PollDiscTimerEnabled())
+        rig.Run->PollDiscTimerTimer();
+    const ControlState& unlocked = rig.State.Controls;
+    EXPECT_TRUE(unlocked.IdentifyButton && unlocked.ClipboardButton && unlocked.SourceDrive && unlocked.MenuIdentify &&
+                unlocked.MenuExit && unlocked.MenuCopyToClipboard && unlocked.MenuAdvanced);
+    EXPECT_TRUE(rig.State.MayClose);
+    EXPECT_EQ(watcher.MenuChanges.back(), (std::pair<MenuItemId, bool>{MenuItemId::Advanced, true}));
+    EXPECT_EQ(watcher.CloseChanges, (std::vector<bool>{false, true}));
+    rig.State.Listener = nullptr;
+}
+
+TEST(IdentificationRun, EveryResetStartsARecordWithTenOpeningLines) {
+    DiscRig rig(ShippedProfile("dvd+r"));
+    const std::vector<std::string> expected = {
+        "TEMPLATE_VERSION=001",
+        "TAVREL_VER=3.2B2",
+        "ANONYMOUS_USER_ID={11111111-2222-3333-4444-555555555555}",
+        "TRANSACTION_ID={00000000-0000-0000-0000-000000000001}",
+        "DRIVE_VENDOR_ID=TAVREL",
+        "DRIVE_PRODUCT_ID=DVD-RW EMU-16",
+        "DRIVE_FW=1.00",
+        "DRIVE_WRITE_PLUS_R=1",
+        "DRIVE_WRITE_PLUS_RW=1",
+        "DRIVE_WRITE_MINUS_R_RW=1",
+    };
+    EXPECT_EQ(rig.Record(), expected);
+    rig.Identify();
+    rig.Run->ResetResults();
+    EXPECT_EQ(rig.Record().size(), 10u);
+    EXPECT_EQ(rig.Record()[3], "TRANSACTION_ID={00000000-0000-0000-0000-000000000003}"); // a new one each reset
+    EXPECT_TRUE(rig.Window(LogWindowId::MediaBlock).empty());
+    EXPECT_TRUE(rig.Window(LogWindowId::Device).empty());
+    EXPECT_TRUE(rig.State.Sheets.PasteLines.empty());
+    EXPECT_EQ(rig.State.Sheets.Plus.RecordingSpeeds, SpeedsRegardlessOfDrive);
+    EXPECT_EQ(rig.State.Submission->DriveLabel, "[TAVREL DVD-RW EMU-16]");
+    EXPECT_EQ(rig.State.Submission->FirmwareLabel, "[1.00]");
+}
+
+TEST(IdentificationRun, SendsOnlyTheCommandsOfTheRun) {
+    DiscRig rig(ShippedProfile("dvd+r"));
+    std::vector<std::string> names;
+    rig.Identify();
+    for (const std::string& line : rig.Window(LogWindowId::Debug))
+        if (line.rfind("** ", 0) == 0 && line.find(" : ") != std::string::npos && line.find("(P") != std::string::npos)
+            names.push_back(line.substr(3, line.find(" : ") - 3));
+    // The drive list: INQUIRY and three GET CONFIGURATION; the run: TEST UNIT READY, two GET
+    // CONFIGURATION, READ DVD STRUCTURE 11h, GET PERFORMANCE, MODE SENSE.
+    const std::vector<std::string> expected = {"Inquiry",           "Get configuration", "Get configuration",
+                                               "Get configuration", "Test Unit Ready",   "Get configuration",
+                                               "Get configuration", "Read DVD structure", "Get performance",
+                                               "Mode sense"};
+    EXPECT_EQ(names, expected);
+}

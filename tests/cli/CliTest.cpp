@@ -1,0 +1,200 @@
+// tavrel-cli in-process: commands, flags, output streams and exit codes.
+#include "../support/FakeClock.h"
+#include "../support/FakeSettings.h"
+
+#include "Cli.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace tavrel;
+using namespace tavrel::test;
+
+namespace {
+
+struct CliRun {
+    std::ostringstream Out;
+    std::ostringstream Err;
+    FakeClock Clock;
+    FakeSettings Settings;
+    int Exit = -1;
+
+    int Run(std::vector<std::string> args, std::vector<std::string> devices = {}) {
+        args.insert(args.begin(), "tavrel-cli");
+        std::vector<const char*> argv;
+        for (const std::string& arg : args)
+            argv.push_back(arg.c_str());
+        BackendSettings backend;
+        backend.ProfileFolders = {TAVREL_TEST_PROFILE_DIR};
+        backend.DeviceNodes = std::move(devices);
+        cli::CliEnvironment environment{Out, Err, Clock, Settings, backend, false};
+        Exit = cli::RunCli(int(argv.size()), argv.data(), environment);
+        return Exit;
+    }
+    std::vector<std::string> OutLines() const {
+        std::vector<std::string> lines;
+        std::istringstream stream(Out.str());
+        for (std::string line; std::getline(stream, line);)
+            lines.push_back(line);
+        return lines;
+    }
+};
+
+} // namespace
+
+TEST(Cli, ExitCodesByDisc) {
+    struct Row {
+        const char* profile;
+        int exit;
+        const char* lastStatus;
+    };
+    const Row rows[] = {
+        {"dvd+r", 0, "Disc Identification Completed Successfully"},
+        {"dvd-rw", 0, "Disc Identification Completed Successfully"},
+        {"blank-dvd+r-no-adip", 1, "Disc Identification Did Not Complete Successfully"},
+        {"empty-writer", 3, "Unable To Initialize Disc : Not ready - Medium not present [02/3A/00]"},
+        {"cd-in-writer", 4, "Disc Identification Requires DVD+R/+RW or DVD-R/-RW Media And Matching Writer"},
+        {"dvd-rom-reader", 2, "Disc Identification Requires A DVD+R/+RW or DVD-R/-RW Writer"},
+    };
+    for (const Row& row : rows) {
+        CliRun cli;
+        EXPECT_EQ(cli.Run({"identify", "--simulate", row.profile}), row.exit) << row.profile;
+        EXPECT_NE(cli.Out.str().find(std::string("] ") + row.lastStatus + "\n"), std::string::npos) << row.profile;
+        EXPECT_EQ(cli.Err.str().empty(), row.exit == 0) << row.profile << ": " << cli.Err.str();
+    }
+}
+
+TEST(Cli, IdentifyPrintsTheStatusLogThenTheReport) {
+    CliRun cli;
+    ASSERT_EQ(cli.Run({"identify", "--simulate", "dvd+r"}), 0);
+    const auto lines = cli.OutLines();
+    EXPECT_EQ(lines.at(0).substr(10), " Tavrel V3.2");
+    EXPECT_EQ(lines.at(2).substr(11), "Simulated Drive Interface Successfully Initialized");
+    const auto report = std::find(lines.begin(), lines.end(), std::string(74, '-'));
+    ASSERT_NE(report, lines.end());
+    EXPECT_EQ(*(report + 1), "Unique Disc Identifier : [DVD+R:RICOHJPN-R03-002]");
+    EXPECT_EQ(lines.back(), std::string(74, '-'));
+    EXPECT_EQ(cli.Settings.Values["IdentifyCount"], "1");
+}
+
+TEST(Cli, RecordGoesAloneToStdout) {
+    CliRun cli;
+    ASSERT_EQ(cli.Run({"identify", "--record", "--simulate", "dvd-r"}), 0);
+    const auto lines = cli.OutLines();
+    ASSERT_GT(lines.size(), 40u);
+    for (const std::string& line : lines)
+        EXPECT_NE(line.find('='), std::string::npos) << line;
+    EXPECT_EQ(lines.front(), "TEMPLATE_VERSION=001");
+    EXPECT_EQ(lines.back(), "DRIVE_SPEED_DESC_COUNT=4");
+    EXPECT_NE(cli.Err.str().find("Disc Identification Completed Successfully"), std::string::npos);
+}
+
+TEST(Cli, JsonIsOneDocumentOnStdout) {
+    CliRun cli;
+    ASSERT_EQ(cli.Run({"identify", "--json", "--listing", "--paste", "--simulate", "dvd+r"}), 0);
+    const nlohmann::json document = nlohmann::json::parse(cli.Out.str());
+    EXPECT_EQ(document["outcome"], "identified");
+    EXPECT_EQ(document["sheet"], "DVD+R/+RW");
+    EXPECT_EQ(document["fields"]["Unique Disc Identifier"], "[DVD+R:RICOHJPN-R03-002]");
+    EXPECT_EQ(document["fields"]["Recording Speeds"], "[2.4x - 4x - 8x]");
+    EXPECT_EQ(document["record"][0]["key"], "TEMPLATE_VERSION");
+    EXPECT_EQ(document["speeds"].size(), 6u);
+    EXPECT_EQ(document["speeds"][0]["kbps"], 3324);
+    EXPECT_TRUE(document["speeds"][0]["valid"]);
+    EXPECT_GT(document["listing"].size(), 16u);
+    EXPECT_FALSE(document.contains("capabilities"));
+    EXPECT_FALSE(document["status"].empty());
+}
+
+TEST(Cli, AdvancedOptionsForOneRun) {
+    CliRun cli;
+    cli.Settings.Values["ForceSmallTransferLength"] = "NO";
+    ASSERT_EQ(cli.Run({"identify", "--record", "--partial", "--keep-header", "--simulate", "dvd+r"}), 0);
+    const std::string out = cli.Out.str();
+    EXPECT_NE(out.find("APPLICATION_REDUCED_MEDIA_CODE_BLOCK=TRUE\nMEDIA_CODE_COUNT=16\n"), std::string::npos);
+    EXPECT_EQ(cli.Settings.Values["ForceSmallTransferLength"], "NO"); // the stored option is left alone
+}
+
+TEST(Cli, SpinningDiscWaitsWithoutBlocking) {
+    CliRun cli;
+    ASSERT_EQ(cli.Run({"identify", "--simulate", "slow-spin-up"}), 0);
+    const std::string out = cli.Out.str();
+    EXPECT_NE(out.find("Waiting For Drive To Initialize Disc..."), std::string::npos);
+    EXPECT_EQ(out.find("Waiting For Drive To Initialize Disc..."), out.rfind("Waiting For Drive To Initialize Disc..."));
+}
+
+TEST(Cli, ListAndDriveSelection) {
+    CliRun list;
+    ASSERT_EQ(list.Run({"list", "--simulate", "dvd+r", "--simulate", "dvd-rom-reader", "--simulate", "dvd-r"}), 0);
+    const auto lines = list.OutLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "1: [sim:dvd+r] TAVREL DVD-RW EMU-16 [FW 1.00]"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "2: [sim:dvd-r] TAVREL DVD-RW EMU-16 [FW 1.00]"), lines.end());
+
+    CliRun second;
+    ASSERT_EQ(second.Run({"identify", "--record", "--drive", "2", "--simulate", "dvd+r", "--simulate", "dvd-r"}), 0);
+    EXPECT_NE(second.Out.str().find("DISC_TYPE=DVD-R\n"), std::string::npos);
+
+    CliRun third;
+    EXPECT_EQ(third.Run({"identify", "--drive", "3", "--simulate", "dvd+r"}), 64);
+    EXPECT_NE(third.Err.str().find("--drive 3 names no writer"), std::string::npos);
+}
+
+TEST(Cli, UsageErrors) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {}, {"frobnicate"}, {"identify", "--drive", "0"}, {"identify", "--record", "--json"}, {"capture"}}) {
+        CliRun cli;
+        EXPECT_EQ(cli.Run(args), 64) << (args.empty() ? "(none)" : args[0]);
+        EXPECT_FALSE(cli.Err.str().empty());
+    }
+    CliRun help;
+    EXPECT_EQ(help.Run({"--help"}), 0);
+    EXPECT_NE(help.Out.str().find("identify"), std::string::npos);
+    CliRun version;
+    EXPECT_EQ(version.Run({"--version"}), 0);
+    EXPECT_NE(version.Out.str().find("3.2"), std::string::npos);
+}
+
+TEST(Cli, UnreadableProfileIsNamed) {
+    CliRun cli;
+    EXPECT_EQ(cli.Run({"identify", "--simulate", "no-such-profile"}), 2);
+    EXPECT_NE(cli.Err.str().find("profile no-such-profile cannot be read"), std::string::npos);
+}
+
+TEST(Cli, WrongDeviceNodesGiveAClearMessage) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "tavrel-cli-test-not-a-device";
+    std::ofstream(file) << "not a drive";
+    CliRun notADevice;
+    EXPECT_EQ(notADevice.Run({"identify"}, {file.string()}), 2);
+    EXPECT_NE(notADevice.Err.str().find("no supported DVD writer"), std::string::npos);
+    EXPECT_NE(notADevice.Out.str().find("No Supported Drives Found (Out Of 0 Available Drives)"), std::string::npos);
+    std::filesystem::remove(file);
+
+    CliRun missing;
+    EXPECT_EQ(missing.Run({"list"}, {"/dev/tavrel-missing-node"}), 2);
+    EXPECT_NE(missing.Err.str().find("/dev/tavrel-missing-node cannot be opened: No such file or directory"),
+              std::string::npos);
+}
+
+TEST(Cli, CaptureReplaysAsTheSameIdentification) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "tavrel-cli-test-capture.json";
+    CliRun capture;
+    ASSERT_EQ(capture.Run({"capture", file.string(), "--simulate", "dvd-r"}), 0) << capture.Err.str();
+
+    CliRun original, replay;
+    ASSERT_EQ(original.Run({"identify", "--record", "--simulate", "dvd-r"}), 0);
+    ASSERT_EQ(replay.Run({"identify", "--record", "--simulate", file.string()}), 0) << replay.Err.str();
+    auto withoutTransaction = [](const std::string& text) {
+        std::string result;
+        std::istringstream stream(text);
+        for (std::string line; std::getline(stream, line);)
+            if (line.rfind("TRANSACTION_ID=", 0) != 0)
+                result += line + "\n";
+        return result;
+    };
+    EXPECT_EQ(withoutTransaction(replay.Out.str()), withoutTransaction(original.Out.str()));
+    std::filesystem::remove(file);
+}

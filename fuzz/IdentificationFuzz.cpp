@@ -1,0 +1,79 @@
+// Feeds arbitrary drive replies through the whole identification: the family decision, both decoders,
+// the listing, the paste text and the speed report. Every byte pattern must decode without a crash or
+// undefined behaviour.
+#include "DriveList.h"
+#include "IdentificationRun.h"
+#include "emulator/EmulatorBackend.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+
+namespace {
+
+class NullClock final : public tavrel::Clock {
+public:
+    std::uint32_t TickCount() override { return 0; }
+    void Sleep(std::uint32_t) override {}
+};
+
+class MemorySettings final : public tavrel::SettingsAccess {
+public:
+    std::string ReadSetting(const std::string& name) override { return values_[name]; }
+    bool WriteSetting(const std::string& name, const std::string& text) override {
+        values_[name] = text;
+        return true;
+    }
+    std::string CreateGuidString() override { return "{00000000-0000-0000-0000-000000000000}"; }
+
+private:
+    std::map<std::string, std::string> values_;
+};
+
+// Takes the next `size` bytes of the input (fewer when it runs out).
+std::vector<std::uint8_t> Take(const std::uint8_t*& data, std::size_t& size, std::size_t wanted) {
+    const std::size_t count = std::min(size, wanted);
+    std::vector<std::uint8_t> bytes(data, data + count);
+    data += count;
+    size -= count;
+    return bytes;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2)
+        return 0;
+    const std::uint8_t choices = data[0];
+    const std::uint8_t lengthByte = data[1];
+    data += 2;
+    size -= 2;
+
+    tavrel::DriveProfile profile;
+    profile.Features[0x2B] = {(choices & 1) != 0, true};
+    profile.Features[0x2A] = {(choices & 2) != 0, true};
+    profile.Features[0x2F] = {false, true};
+    const std::uint8_t format = (choices & 4) ? 0x11 : 0x00;
+    profile.Raw[(choices & 8) ? "AD-0E" : (format == 0x11 ? "AD-11" : "AD-00")] = {Take(data, size, 300), {}};
+    if (choices & 16)
+        profile.Raw["AD-11"] = {{}, tavrel::SenseTriple{5, 0x24, 0}};
+    profile.Raw["AC"] = {Take(data, size, std::size_t(lengthByte) * 2), {}};
+    profile.Raw["5A"] = {Take(data, size, 120), {}};
+
+    NullClock clock;
+    MemorySettings settings;
+    tavrel::MainState state;
+    state.Options.DiscardHeader = (choices & 32) != 0;
+    state.Options.ReduceTransferLength = (choices & 64) != 0;
+    tavrel::DriveCommands drive(
+        std::make_unique<tavrel::EmulatorBackend>(std::vector<tavrel::DriveProfile>{profile}, clock), clock);
+    drive.SetOutput(&state);
+    drive.SetOptions(&state.Options);
+    tavrel::IdentificationRun run(state, drive, settings);
+    tavrel::DriveList drives(state, drive, run);
+    drives.PopulateDriveList();
+    run.ADIP_ButtonClick();
+    while (run.PollDiscTimerEnabled())
+        run.PollDiscTimerTimer();
+    return 0;
+}

@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev qt6-charts-dev libgl-dev
     clang libclang-rt-14-dev clang-format
     hyperfine time
+    fonts-wine fonts-liberation fonts-dejavu-core xvfb xdotool imagemagick x11-utils xauth
 )
 missing=()
 for p in "${packages[@]}"; do

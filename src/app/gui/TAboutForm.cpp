@@ -1,0 +1,37 @@
+#include "TAboutForm.h"
+
+#include "NamedBitmaps.h"
+
+#include <QLabel>
+
+namespace tavrel {
+
+TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("AboutForm"));
+    setWindowTitle(QStringLiteral("About..."));
+    AboutImage = new QLabel(this);
+    AboutImage->setObjectName(QStringLiteral("AboutImage"));
+    AboutImage->setPixmap(NamedBitmap("ID_ABOUT"));
+    AboutImage->adjustSize();
+    VersionLabel = new QLabel(this);
+    VersionLabel->setObjectName(QStringLiteral("VersionLabel"));
+    QFont font(QStringLiteral("Tahoma"), 8);
+    font.setBold(true);
+    VersionLabel->setFont(font);
+    VersionLabel->setAlignment(Qt::AlignRight);
+    VersionLabel->setAttribute(Qt::WA_TranslucentBackground);
+    VersionLabel->setStyleSheet(QStringLiteral("color: silver; background: transparent;"));
+}
+
+void TAboutForm::Prepare(const QString& versionLong) {
+    const QSize picture = AboutImage->pixmap().size();
+    setFixedSize(picture);
+    AboutImage->move(0, 0);
+    VersionLabel->setText(versionLong);
+    VersionLabel->adjustSize();
+    VersionLabel->move(picture.width() - VersionLabel->width() - 1, 1);
+    if (parentWidget())
+        move(parentWidget()->geometry().center() - rect().center());
+}
+
+} // namespace tavrel

@@ -1,0 +1,277 @@
+// The main window's components, layout and start-up.
+#include "TForm1.h"
+
+#include "LoadSettings.h"
+#include "NamedBitmaps.h"
+#include "TAboutForm.h"
+#include "TDebugForm.h"
+#include "TavrelConfig.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+// The named bitmaps live in this library's resource file; a static library must ask for them.
+static void InitNamedBitmaps() { Q_INIT_RESOURCE(tavrel); }
+
+namespace tavrel {
+
+namespace {
+
+// Client area 577 x 527: the central part and the status bar below it.
+constexpr int ClientWidth = 577;
+constexpr int ClientHeight = 527;
+constexpr int StatusBarHeight = 22;
+constexpr QRect SourceDriveBox{8, 6, 457, 22};
+constexpr QRect SheetsBox{8, 34, 457, 233};
+constexpr QRect IdentifyBox{480, 80, 87, 102};
+constexpr QRect ToggleLogViewerBox{ClientWidth - 81, 183, 81, 18};
+constexpr QRect ClipboardBox{480, 202, 87, 64};
+constexpr QRect LoggingBox{8, 273, 561, 226};
+constexpr int LogosTop = 36;
+
+QWidget* LogTab(QTabWidget* tabs, const char* name, const char* caption, LogRichEdit* window) {
+    auto* sheet = new QWidget(tabs);
+    sheet->setObjectName(QString::fromLatin1(name));
+    window->setParent(sheet);
+    window->setGeometry(0, 0, LoggingBox.width() - 6, LoggingBox.height() - 28);
+    tabs->addTab(sheet, QString::fromLatin1(caption));
+    return sheet;
+}
+
+QLabel* Logo(QWidget* parent, const char* name) {
+    auto* image = new QLabel(parent);
+    image->setObjectName(QString::fromLatin1(name));
+    image->setAttribute(Qt::WA_TranslucentBackground);
+    return image;
+}
+
+} // namespace
+
+TForm1::TForm1(DriveCommands& drive, SettingsAccess& settings, DesktopSeams seams)
+    : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                               Qt::MSWindowsFixedSizeDialogHint),
+      drive_(drive), settings_(settings), seams_(std::move(seams)) {
+    InitNamedBitmaps();
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Tavrel"));
+    run_ = std::make_unique<IdentificationRun>(state_, drive_, settings_);
+    drives_ = std::make_unique<DriveList>(state_, drive_, *run_);
+    BuildComponents();
+    BuildMenus();
+    BuildPopupMenus();
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    state_.Log.SetListener(nullptr);
+    state_.Listener = nullptr;
+    drive_.SetOutput(nullptr);
+}
+
+void TForm1::BuildComponents() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Client"));
+    client->setFixedSize(ClientWidth, ClientHeight - StatusBarHeight);
+    setCentralWidget(client);
+
+    SourceDrive = new QComboBox(client);
+    SourceDrive->setObjectName(QStringLiteral("SourceDrive"));
+    SourceDrive->setGeometry(SourceDriveBox);
+    SourceDrive->setFont(QFont(QStringLiteral("Tahoma"), 8));
+
+    PlusMinusPageControl = new ResultSheetView(client);
+    PlusMinusPageControl->setGeometry(SheetsBox);
+
+    PlusR_Image = Logo(client, "PlusR_Image");
+    PlusRW_Image = Logo(client, "PlusRW_Image");
+    MinusR_Image = Logo(client, "MinusR_Image");
+    MinusRW_Image = Logo(client, "MinusRW_Image");
+    WhitePixel_Image = Logo(client, "WhitePixel_Image");
+    WhitePixel_Image->setPixmap(NamedBitmap("ID_WHITE_PIXEL"));
+    WhitePixel_Image->setFixedSize(1, 1);
+
+    ADIP_Button = new QToolButton(client);
+    ADIP_Button->setObjectName(QStringLiteral("ADIP_Button"));
+    ADIP_Button->setText(QStringLiteral("Identify"));
+    ADIP_Button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ADIP_Button->setGeometry(IdentifyBox);
+    ADIP_Button->setIconSize(QSize(75, 73));
+    ADIP_Button->setFont(QFont(QStringLiteral("Tahoma"), 8));
+
+    ToggleLogViewer = new QLabel(client);
+    ToggleLogViewer->setObjectName(QStringLiteral("ToggleLogViewer"));
+    ToggleLogViewer->setGeometry(ToggleLogViewerBox);
+    ToggleLogViewer->installEventFilter(this);
+
+    ClipboardButton = new QToolButton(client);
+    ClipboardButton->setObjectName(QStringLiteral("ClipboardButton"));
+    ClipboardButton->setText(QStringLiteral("Clipboard"));
+    ClipboardButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ClipboardButton->setGeometry(ClipboardBox);
+    ClipboardButton->setIconSize(QSize(32, 32));
+    ClipboardButton->setFont(QFont(QStringLiteral("Tahoma"), 8));
+
+    LoggingPageControl = new QTabWidget(client);
+    LoggingPageControl->setObjectName(QStringLiteral("LoggingPageControl"));
+    LoggingPageControl->setGeometry(LoggingBox);
+    LoggingPageControl->setFont(QFont(QStringLiteral("Tahoma"), 8));
+    StatusWindow = new LogRichEdit(LogRichEdit::Kind::Status, QStringLiteral("Status"), nullptr);
+    StatusWindow->setObjectName(QStringLiteral("StatusWindow"));
+    DeviceWindow = new LogRichEdit(LogRichEdit::Kind::Device, QStringLiteral("Device"), nullptr);
+    DeviceWindow->setObjectName(QStringLiteral("DeviceWindow"));
+    MediaBlockWindow = new LogRichEdit(LogRichEdit::Kind::MediaBlock, QStringLiteral("Media"), nullptr);
+    MediaBlockWindow->setObjectName(QStringLiteral("MediaBlockWindow"));
+    StatusTabSheet = LogTab(LoggingPageControl, "StatusTabSheet", "Status     ", StatusWindow);
+    DriveTabSheet = LogTab(LoggingPageControl, "DriveTabSheet", "Drive Capabilities     ", DeviceWindow);
+    MediaCodeBlockTabSheet =
+        LogTab(LoggingPageControl, "MediaCodeBlockTabSheet", "'Media Code'-Block     ", MediaBlockWindow);
+    for (LogRichEdit* window : {StatusWindow, DeviceWindow, MediaBlockWindow}) {
+        connect(window, &LogRichEdit::CopyRequested, this, &TForm1::CopyLogWindow);
+        connect(window, &LogRichEdit::ClearAllRequested, this, &TForm1::ClearAll);
+    }
+    connect(StatusWindow, &LogRichEdit::LinkClicked, this, &TForm1::VisitTavrelWebSiteClick);
+
+    // Hidden, disabled edits that hold the clipboard report and the outside-site paste text.
+    ClipboardRichEdit = new QTextEdit(client);
+    ClipboardRichEdit->setObjectName(QStringLiteral("ClipboardRichEdit"));
+    DunmereRichEdit = new QTextEdit(client);
+    DunmereRichEdit->setObjectName(QStringLiteral("DunmereRichEdit"));
+    for (QTextEdit* hidden : {ClipboardRichEdit, DunmereRichEdit}) {
+        hidden->setVisible(false);
+        hidden->setEnabled(false);
+        hidden->setReadOnly(true);
+        hidden->setLineWrapMode(QTextEdit::NoWrap);
+        hidden->setFont(QFont(QStringLiteral("Courier New"), 8));
+    }
+
+    StatusBarPanel = new QLabel(QStringLiteral("Tavrel  -  %1  -  %2")
+                                    .arg(QStringLiteral(TAVREL_HOME_PAGE), QStringLiteral(TAVREL_CONTACT_ADDRESS)),
+                                this);
+    StatusBarPanel->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBarPanel->setAlignment(Qt::AlignCenter);
+    StatusBarPanel->setFont(QFont(QStringLiteral("Tahoma"), 8));
+    StatusBarPanel->setCursor(Qt::PointingHandCursor);
+    StatusBarPanel->installEventFilter(this);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->setFixedHeight(StatusBarHeight);
+    statusBar()->addWidget(StatusBarPanel, 1);
+
+    PollDiscTimer = new QTimer(this);
+    PollDiscTimer->setObjectName(QStringLiteral("PollDiscTimer"));
+    PollDiscTimer->setInterval(int(PollDiscIntervalMs));
+    connect(PollDiscTimer, &QTimer::timeout, this, [this] { run_->PollDiscTimerTimer(); });
+    ServerLoadTestingTimer = new QTimer(this);
+    ServerLoadTestingTimer->setObjectName(QStringLiteral("ServerLoadTestingTimer"));
+    ServerLoadTestingTimer->setInterval(5000);
+
+    connect(ADIP_Button, &QToolButton::clicked, this, &TForm1::ADIP_ButtonClick);
+    connect(ClipboardButton, &QToolButton::clicked, this, &TForm1::ClipboardButtonClick);
+    connect(SourceDrive, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        state_.SelectedItem = index;
+        drives_->SourceDriveChange();
+    });
+    connect(PlusMinusPageControl, &QTabWidget::currentChanged, this,
+            [this] { state_.Sheets.Active = PlusMinusPageControl->ActiveSheet(); });
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TForm1::FormCreate() {
+    // The time-stamps use the 24-hour "hh:mm:ss" format of LogOutput.
+    ToggleLogViewer->setText(QString());
+    PollDiscTimer->stop();
+    state_.MayClose = true;
+    state_.Listing.DumpToRecord = false;
+    ClipboardButton->setIcon(TwoGlyphIcon("ID_BUTTON_CLIPBOARD"));
+    DebugToggleCounter = 0;
+    state_.Log.StatusColour = Colour::Black;
+    state_.Log.StatusBold = false;
+    DebugForm = new TDebugForm(this);
+    DebugForm->hide();
+    AboutForm = new TAboutForm(this);
+
+    state_.Log.ProcessPendingMessages = [] { QCoreApplication::processEvents(); };
+    state_.Log.SetListener(this);
+    state_.Listener = this;
+    drive_.SetOutput(&state_);
+    drive_.SetOptions(&state_.Options);
+
+    LoadSettings();
+    state_.HomePageAddress = TAVREL_HOME_PAGE;
+    state_.VersionLong = "V3.2 Build#2 [DEC-5-2003]";
+    state_.VersionString = "3.2";
+    state_.Log.PrintStatus("Tavrel V%s", state_.VersionString.c_str());
+    state_.Log.PrintStatus("Initializing ASPI/SPTI Drive Interface");
+    switch (drive_.GetInterfaceMode()) {
+    case InterfaceAspi:
+        state_.Log.PrintStatus("ASPI Drive Interface Successfully Initialized");
+        break;
+    case InterfacePassThrough:
+        state_.Log.PrintStatus("SPTI Drive Interface Successfully Initialized");
+        break;
+    case InterfaceSimulated:
+        state_.Log.PrintStatus("Simulated Drive Interface Successfully Initialized");
+        break;
+    default:
+        break;
+    }
+    for (const std::string& error : drive_.Errors()) {
+        state_.Log.StatusColour = Colour::Red;
+        state_.Log.PrintStatus("ERROR : %s", error.c_str());
+        state_.Log.StatusColour = Colour::Black;
+    }
+    run_->ResetResults();
+    drives_->PopulateDriveList();
+
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void TForm1::LoadSettings() {
+    const LoadedSettings loaded = tavrel::LoadSettings(settings_);
+    SetOption(CycleButtonImageOnStartUp, loaded.Options.CycleButtonImage);
+    ButtonImage1Click(loaded.ButtonImage == 2 ? ButtonImage2 : loaded.ButtonImage == 3 ? ButtonImage3 : ButtonImage1);
+    SetOption(AttachMediaBlockToClipboardCopy, loaded.Options.AttachMediaBlock);
+    SetOption(AttachDeviceCapabilitiesToClipboardCopy, loaded.Options.AttachDriveCapabilities);
+    SetOption(DiscardHeader, loaded.Options.DiscardHeader);
+    SetOption(ReduceTransferLength, loaded.Options.ReduceTransferLength);
+    SetOption(AttachDunmereFormat, false);
+    state_.InstallationID = loaded.InstallationID;
+    state_.IdentifyCounter = loaded.IdentifyCounter;
+    SyncOptionsToState();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (!state_.MayClose) {
+        event->ignore();
+        return;
+    }
+    if (DebugForm)
+        DebugForm->close();
+    event->accept();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ToggleLogViewer && event->type() == QEvent::MouseButtonDblClick) {
+        ToggleLogViewerDblClick();
+        return true;
+    }
+    if (watched == StatusBarPanel && event->type() == QEvent::MouseButtonRelease) {
+        StatusBar1Click();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace tavrel

@@ -1,0 +1,160 @@
+#pragma once
+#include "DriveCommands.h"
+#include "DriveList.h"
+#include "IdentificationRun.h"
+#include "LogRichEdit.h"
+#include "MainState.h"
+#include "ResultSheetView.h"
+#include "Seams.h"
+#include "SettingsAccess.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QTextEdit;
+class QTimer;
+class QToolButton;
+
+namespace tavrel {
+
+class TAboutForm;
+class TDebugForm;
+
+// The main window: the drive list, the "Identify" and "Clipboard" buttons, the result sheets with the
+// writer logos, and the three log windows. It renders the identification core's state and forwards
+// the user's commands to it; it holds no identification logic of its own.
+class TForm1 final : public QMainWindow, public MainStateListener, public LogListener {
+    Q_OBJECT
+public:
+    TForm1(DriveCommands& drive, SettingsAccess& settings, DesktopSeams seams);
+    ~TForm1() override;
+
+    MainState& State() { return state_; }
+    IdentificationRun& Run() { return *run_; }
+    DriveList& Drives() { return *drives_; }
+
+    // Components, by their names.
+    QComboBox* SourceDrive = nullptr;
+    QToolButton* ADIP_Button = nullptr;
+    QToolButton* ClipboardButton = nullptr;
+    ResultSheetView* PlusMinusPageControl = nullptr;
+    QLabel* PlusR_Image = nullptr;
+    QLabel* PlusRW_Image = nullptr;
+    QLabel* MinusR_Image = nullptr;
+    QLabel* MinusRW_Image = nullptr;
+    QLabel* WhitePixel_Image = nullptr;
+    QTabWidget* LoggingPageControl = nullptr;
+    QWidget* StatusTabSheet = nullptr;
+    QWidget* DriveTabSheet = nullptr;
+    QWidget* MediaCodeBlockTabSheet = nullptr;
+    LogRichEdit* StatusWindow = nullptr;
+    LogRichEdit* DeviceWindow = nullptr;
+    LogRichEdit* MediaBlockWindow = nullptr;
+    QTextEdit* ClipboardRichEdit = nullptr;
+    QTextEdit* DunmereRichEdit = nullptr;
+    QLabel* ToggleLogViewer = nullptr;
+    QLabel* StatusBarPanel = nullptr;
+    QTimer* PollDiscTimer = nullptr;
+    QTimer* ServerLoadTestingTimer = nullptr;
+    TDebugForm* DebugForm = nullptr;
+    TAboutForm* AboutForm = nullptr;
+
+    QAction* Identify = nullptr;
+    QAction* CopyToClipboard = nullptr;
+    QAction* Exit = nullptr;
+    QAction* AttachMediaBlockToClipboardCopy = nullptr;
+    QAction* AttachDeviceCapabilitiesToClipboardCopy = nullptr;
+    QMenu* Advanced = nullptr;
+    QAction* DiscardHeader = nullptr;
+    QAction* ReduceTransferLength = nullptr;
+    QAction* ShowButtonMenu = nullptr;
+    QAction* CheckForUpdateNow = nullptr;
+    QAction* AutomaticallyCheckForUpdateOnStartup = nullptr;
+    QAction* VisitTavrelWebSite = nullptr;
+    QAction* VisitTavrelWebSiteMirror = nullptr;
+    QAction* E_Mail = nullptr;
+    QAction* ImportantInformation1 = nullptr;
+    QAction* About = nullptr;
+    QMenu* ButtonPopupMenu = nullptr;
+    QAction* CycleButtonImageOnStartUp = nullptr;
+    QAction* ButtonImage1 = nullptr;
+    QAction* ButtonImage2 = nullptr;
+    QAction* ButtonImage3 = nullptr;
+    QMenu* DunmerePopupMenu = nullptr;
+    QAction* AttachDunmereFormat = nullptr;
+    QMenu* DrivePopupMenu = nullptr;
+    QAction* DriveFilter = nullptr;
+
+    int DebugToggleCounter = 0;
+
+    // Handlers.
+    void ADIP_ButtonClick();
+    void IdentifyClick();
+    void ClipboardButtonClick();
+    void CopyToClipboardClick();
+    void ExitClick();
+    void AboutClick();
+    void ToggleLogViewerDblClick();
+    void StatusBar1Click();
+    void ShowButtonMenuClick();
+    void ButtonImage1Click(QAction* sender);
+    void ToggleStoredOption(QAction* item, const char* settingName);
+    void CycleButtonImageOnStartUpClick();
+    void ImportantInformation1Click();
+    void VisitTavrelWebSiteClick();
+    void VisitTavrelWebSiteMirrorClick();
+    void E_MailClick();
+    void CopyLogWindow(LogRichEdit* window, bool selection);
+    void ClearAll(LogRichEdit* window);
+
+    // The option state of a menu item: its picture in MyIconImageList (0 off, 1 on).
+    static bool IsOptionOn(const QAction* item);
+    static void SetOption(QAction* item, bool on);
+    static void ToggleOption(QAction* item);
+    int ActiveButtonImage() const { return activeButtonImage_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildComponents();
+    void BuildMenus();
+    void BuildPopupMenus();
+    void FormCreate();
+    void LoadSettings();
+    void SyncOptionsToState();
+    void LayOutWriterLogos();
+
+    // MainStateListener
+    void ControlsChanged() override;
+    void MenuItemStateChanged(MenuItemId item, bool enabled) override;
+    void ResultsChanged() override;
+    void ActiveSheetChanged() override;
+    void ShowStatusTab() override;
+    void DriveListChanged() override;
+    void WriterLogosChanged() override;
+    void PollTimerChanged(bool enabled) override;
+    // LogListener
+    void LineAdded(LogWindowId window, const LogLine& line) override;
+    void LineInsertedAtTop(LogWindowId window, const LogLine& line) override;
+    void WindowCleared(LogWindowId window) override;
+    void ScrollToTop(LogWindowId window) override;
+
+    LogRichEdit* WindowOf(LogWindowId window) const;
+
+    DriveCommands& drive_;
+    SettingsAccess& settings_;
+    DesktopSeams seams_;
+    MainState state_;
+    std::unique_ptr<IdentificationRun> run_;
+    std::unique_ptr<DriveList> drives_;
+    int activeButtonImage_ = 1;
+};
+
+} // namespace tavrel

@@ -1,0 +1,29 @@
+// tavrel: the desktop program.
+#include "BackendChoice.h"
+#include "DriveCommands.h"
+#include "FontSubstitution.h"
+#include "QtSettingsStore.h"
+#include "Seams.h"
+#include "SingleInstance.h"
+#include "TForm1.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavrel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tavrel"));
+    const tavrel::DesktopSeams seams = tavrel::DesktopSeams::System();
+
+    tavrel::SingleInstance instance;
+    if (!instance.Acquired()) {
+        seams.ShowMessage(nullptr, QStringLiteral("Tavrel"), QStringLiteral("This application is already running."));
+        return 0;
+    }
+    tavrel::InstallFontSubstitutes();
+    tavrel::DriveCommands drive(tavrel::ChooseBackend(tavrel::BackendSettings::FromEnvironment()));
+    tavrel::QtSettingsStore settings;
+    tavrel::TForm1 window(drive, settings, seams);
+    window.show();
+    return application.exec();
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include "LogRichEdit.h"
+
+#include <QWidget>
+
+class QTabWidget;
+
+namespace tavrel {
+
+// The hidden diagnostics window: its "Logging" tab holds the debug log (DebugMemo), which receives
+// every drive command trace, the drive scan and an echo of every status line.
+class TDebugForm final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TDebugForm(QWidget* owner);
+
+    LogRichEdit* DebugMemo;
+    QTabWidget* DebugPageControl;
+};
+
+} // namespace tavrel

@@ -1,0 +1,346 @@
+// The main window offscreen, on emulated drives, with settings in a temporary file and the desktop
+// (message boxes, browser, clipboard) behind seams.
+#include "../support/FakeClock.h"
+
+#include "ClipboardReport.h"
+#include "NamedBitmaps.h"
+#include "QtSettingsStore.h"
+#include "SingleInstance.h"
+#include "TAboutForm.h"
+#include "TDebugForm.h"
+#include "TForm1.h"
+#include "emulator/EmulatorBackend.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace tavrel;
+
+namespace {
+
+DriveProfile Shipped(const char* name) {
+    ProfileLoad load = LoadDriveProfile(name, {TAVREL_TEST_PROFILE_DIR});
+    return load.Profile.value_or(DriveProfile{});
+}
+
+// One main window with its drives, settings and desktop.
+struct Harness {
+    QTemporaryDir Folder;
+    std::unique_ptr<QtSettingsStore> Settings;
+    test::FakeClock Clock;
+    std::unique_ptr<DriveCommands> Drive;
+    std::unique_ptr<TForm1> Window;
+    std::vector<QUrl> Opened;
+    std::vector<QString> Messages;
+    QString ClipboardText, ClipboardHtml;
+    QByteArray ClipboardRtf;
+    bool ClipboardLocked = false;
+
+    explicit Harness(const std::vector<const char*>& profiles, const QString& settingsFile = {}) {
+        Settings = std::make_unique<QtSettingsStore>(settingsFile.isEmpty() ? Folder.filePath("Tavrel.conf") : settingsFile);
+        std::vector<DriveProfile> drives;
+        for (const char* name : profiles)
+            drives.push_back(Shipped(name));
+        Drive = std::make_unique<DriveCommands>(std::make_unique<EmulatorBackend>(drives, Clock), Clock);
+        DesktopSeams seams;
+        seams.ShowMessage = [this](QWidget*, const QString&, const QString& text) { Messages.push_back(text); };
+        seams.OpenUrl = [this](const QUrl& url) { Opened.push_back(url); };
+        seams.SetClipboard = [this](std::unique_ptr<QMimeData> data) {
+            if (ClipboardLocked)
+                return false;
+            ClipboardText = data->text();
+            ClipboardHtml = data->html();
+            ClipboardRtf = data->data(QStringLiteral("text/rtf"));
+            return true;
+        };
+        Window = std::make_unique<TForm1>(*Drive, *Settings, seams);
+        Window->PollDiscTimer->setInterval(1);
+    }
+    ~Harness() { Window.reset(); }
+
+    QStringList Status() const {
+        QStringList lines;
+        for (const std::string& line : Window->State().Log.Window(LogWindowId::Status).Texts())
+            lines << QString::fromStdString(line);
+        return lines;
+    }
+    QString Label(const char* name) const {
+        auto* label = Window->findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("<missing>");
+    }
+    void IdentifyAndWait() {
+        QTest::mouseClick(Window->ADIP_Button, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!Window->PollDiscTimer->isActive(), 5000);
+    }
+};
+
+bool SameImage(const QIcon& icon, const char* name) {
+    return icon.pixmap(QSize(16, 16)).toImage() == NamedBitmap(name).toImage();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startUpLinesWithAWriter() {
+        Harness h({"dvd+r"});
+        const QStringList expected = {"Tavrel V3.2", "Initializing ASPI/SPTI Drive Interface",
+                                      "Simulated Drive Interface Successfully Initialized",
+                                      "1 Supported Drive Found (Out Of 1 Available Drive)"};
+        QCOMPARE(h.Status(), expected);
+        QCOMPARE(h.Window->SourceDrive->currentText(), QStringLiteral("[sim:dvd+r] TAVREL DVD-RW EMU-16 [FW 1.00]"));
+        QVERIFY(h.Window->ADIP_Button->isEnabled());
+        QCOMPARE(h.Window->windowTitle(), QStringLiteral("Tavrel"));
+        QCOMPARE(h.Window->centralWidget()->width() , 577);
+        QVERIFY(h.Window->StatusWindow->toPlainText().startsWith(QStringLiteral("[")));
+        QVERIFY(!h.Window->StatusWindow->toPlainText().endsWith(QLatin1Char('\n')));
+        // Every status line is echoed to the debug log with its time.
+        QVERIFY(h.Window->DebugForm->DebugMemo->toPlainText().contains(QStringLiteral("] Tavrel V3.2")));
+    }
+
+    void startUpWithoutWriters() {
+        Harness h({"dvd-rom-reader"});
+        QCOMPARE(h.Status().mid(3), (QStringList{"No Supported Drives Found (Out Of 1 Available Drive)",
+                                                 "Disc Identification Requires A DVD+R/+RW or DVD-R/-RW Writer"}));
+        QCOMPARE(h.Window->SourceDrive->currentText(), QStringLiteral("No Supported Drives Found"));
+        QVERIFY(!h.Window->ADIP_Button->isEnabled());
+        QVERIFY(!h.Window->ClipboardButton->isEnabled());
+        QVERIFY(!h.Window->SourceDrive->isEnabled());
+        QVERIFY(!h.Window->Identify->isEnabled());
+        QVERIFY(h.Window->Exit->isEnabled());
+    }
+
+    void identifiesADvdPlusR() {
+        Harness h({"dvd+r"});
+        h.IdentifyAndWait();
+        QCOMPARE(h.Status().last(), QStringLiteral("Disc Identification Completed Successfully"));
+        QCOMPARE(h.Window->PlusMinusPageControl->currentWidget(), h.Window->PlusMinusPageControl->PlusSheet());
+        QCOMPARE(h.Label("P_DiscIdentificationLabel"), QStringLiteral("[DVD+R:RICOHJPN-R03-002]"));
+        QCOMPARE(h.Label("P_RecordingSpeedsLabel"), QStringLiteral("[2.4x - 4x - 8x]"));
+        QCOMPARE(h.Label("P_DiscCapacity_Label"), QStringLiteral("[2,295,104 Sectors = 4,482.6 MB = 4.38 GB]"));
+        QVERIFY(h.Window->MediaBlockWindow->toPlainText().contains(QStringLiteral("0010 : 00 00 03 52 49 43 4f 48")));
+        QVERIFY(h.Window->DeviceWindow->toPlainText().contains(QStringLiteral("Descriptor #3 = 11080 KBPS (8.00x)")));
+        QVERIFY(h.Window->DunmereRichEdit->toPlainText().contains(QStringLiteral("DVD Media Code=RICOHJPNR03")));
+        QCOMPARE(h.Window->State().Submission->Record.Lines().back(), std::string("DRIVE_SPEED_DESC_COUNT=3"));
+        QCOMPARE(h.Settings->ReadSetting("IdentifyCount"), std::string("1"));
+    }
+
+    void identifiesADvdMinusROnTheSecondDrive() {
+        Harness h({"dvd+r", "dvd-r"});
+        h.Window->SourceDrive->setCurrentIndex(1);
+        emit h.Window->SourceDrive->activated(1);
+        QCOMPARE(h.Window->PlusMinusPageControl->currentWidget(), h.Window->PlusMinusPageControl->PlusSheet());
+        h.IdentifyAndWait();
+        QCOMPARE(h.Window->PlusMinusPageControl->currentWidget(), h.Window->PlusMinusPageControl->MinusSheet());
+        QCOMPARE(h.Label("M_DiscIdentificationLabel"), QStringLiteral("[DVD-R:MCC 03RG20]"));
+        QCOMPARE(h.Label("M_RecordingSpeedsLabel"), QStringLiteral("[1x - 2x - 4x - (>=6x)]"));
+        QCOMPARE(h.Label("P_DiscIdentificationLabel"), QStringLiteral("[Not Available]"));
+    }
+
+    void noDiscGivesOneRedLine() {
+        Harness h({"empty-writer"});
+        QTest::mouseClick(h.Window->ADIP_Button, Qt::LeftButton);
+        QVERIFY(!h.Window->PollDiscTimer->isActive());
+        QCOMPARE(h.Status().last(), QStringLiteral("Unable To Initialize Disc : Not ready - Medium not present [02/3A/00]"));
+        QVERIFY(!h.Status().contains(QStringLiteral("Waiting For Drive To Initialize Disc...")));
+        QVERIFY(h.Window->ADIP_Button->isEnabled());
+    }
+
+    void slowDiscLocksWhileWaiting() {
+        Harness h({"slow-spin-up"});
+        h.Window->PollDiscTimer->setInterval(50);
+        QTest::mouseClick(h.Window->ADIP_Button, Qt::LeftButton);
+        QVERIFY(h.Window->PollDiscTimer->isActive());
+        TForm1& w = *h.Window;
+        QVERIFY(!w.ADIP_Button->isEnabled() && !w.ClipboardButton->isEnabled() && !w.SourceDrive->isEnabled());
+        QVERIFY(!w.Identify->isEnabled() && !w.Exit->isEnabled() && !w.CopyToClipboard->isEnabled() &&
+                !w.Advanced->isEnabled());
+        QVERIFY(SameImage(w.Exit->icon(), "ID_MENU_EXIT_GRAY"));
+        QVERIFY(SameImage(w.Advanced->icon(), "ID_MENU_BINARY_GREY"));
+        QCloseEvent close;
+        QApplication::sendEvent(&w, &close);
+        QVERIFY(!close.isAccepted());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.PollDiscTimer->isActive(), 5000);
+        QCOMPARE(h.Status().count(QStringLiteral("Waiting For Drive To Initialize Disc...")), 1);
+        QCOMPARE(h.Status().last(), QStringLiteral("Disc Identification Completed Successfully"));
+        QVERIFY(w.ADIP_Button->isEnabled() && w.Exit->isEnabled() && w.Advanced->isEnabled());
+        QVERIFY(SameImage(w.Exit->icon(), "ID_MENU_EXIT_COLOUR"));
+        QVERIFY(SameImage(w.CopyToClipboard->icon(), "ID_MENU_CLIPBOARD_COLOUR"));
+        QCloseEvent later;
+        QApplication::sendEvent(&w, &later);
+        QVERIFY(later.isAccepted());
+    }
+
+    void clearAllEmptiesTheWindowsAndResets() {
+        Harness h({"dvd+r"});
+        h.IdentifyAndWait();
+        QVERIFY(!h.Window->MediaBlockWindow->toPlainText().isEmpty());
+        for (QAction* item : h.Window->MediaBlockWindow->PopupMenu()->actions())
+            if (item->objectName() == QLatin1String("MediaClearAll"))
+                item->trigger();
+        QVERIFY(h.Window->StatusWindow->toPlainText().isEmpty());
+        QVERIFY(h.Window->DeviceWindow->toPlainText().isEmpty());
+        QVERIFY(h.Window->MediaBlockWindow->toPlainText().isEmpty());
+        QCOMPARE(h.Label("P_DiscIdentificationLabel"), QStringLiteral("[Not Available]"));
+        QCOMPARE(h.Window->State().Submission->Record.Lines().size(), std::size_t(10));
+    }
+
+    void clipboardReportOfBothSheets() {
+        Harness h({"dvd+r", "dvd-r"});
+        h.IdentifyAndWait();
+        QTest::mouseClick(h.Window->ClipboardButton, Qt::LeftButton);
+        QCOMPARE(h.Status().last(), QStringLiteral("DVD+R/+RW Medium Information Copied To Clipboard"));
+        const QString separator(74, QLatin1Char('-'));
+        QVERIFY(h.ClipboardText.startsWith(QStringLiteral("\r\n") + separator + QStringLiteral("\r\nUnique Disc Identifier : [DVD+R:RICOHJPN-R03-002]")));
+        QVERIFY(h.ClipboardText.endsWith(separator + QStringLiteral("\r\n")));
+        QVERIFY(h.ClipboardHtml.contains(QStringLiteral("Unique&nbsp;Disc")) || h.ClipboardHtml.contains(QStringLiteral("Unique Disc")));
+        QVERIFY(h.ClipboardHtml.startsWith(QStringLiteral("<!DOCTYPE>")));
+        QVERIFY(h.ClipboardRtf.startsWith("{\\rtf1\\ansi"));
+
+        // With the listing attached and the DVD-R/-RW sheet.
+        h.Window->AttachMediaBlockToClipboardCopy->trigger();
+        h.Window->SourceDrive->setCurrentIndex(1);
+        emit h.Window->SourceDrive->activated(1);
+        h.IdentifyAndWait();
+        h.Window->CopyToClipboard->trigger();
+        QCOMPARE(h.Status().last(), QStringLiteral("DVD-R/-RW Medium Information Copied To Clipboard"));
+        QVERIFY(h.ClipboardText.startsWith(QStringLiteral("\r\nUnique Disc Identifier : [DVD-R:MCC 03RG20]\r\n")));
+        QVERIFY(h.ClipboardText.contains(QStringLiteral("** INFO : Format 0Eh - Pre-Recorded Information In Lead-In")));
+
+        h.ClipboardLocked = true;
+        h.Window->CopyToClipboard->trigger();
+        QCOMPARE(h.Status().last(), QStringLiteral("ERROR : Clipboard Is Locked By Another Application"));
+        QCOMPARE(h.Window->State().Log.Window(LogWindowId::Status).Lines().back().TextColour, Colour::Red);
+    }
+
+    void logWindowCopyAndCtrlC() {
+        Harness h({"dvd+r"});
+        for (QAction* item : h.Window->StatusWindow->PopupMenu()->actions())
+            if (item->objectName() == QLatin1String("StatusCopyAll"))
+                item->trigger();
+        QVERIFY(h.ClipboardText.contains(QStringLiteral("Tavrel V3.2\r\n[")));
+        h.ClipboardText.clear();
+        QTest::keyClick(h.Window->StatusWindow, Qt::Key_C, Qt::ControlModifier); // nothing selected: everything
+        QVERIFY(h.ClipboardText.contains(QStringLiteral("1 Supported Drive Found")));
+    }
+
+    void optionsPersistWithTheirDefaults() {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("Tavrel.conf");
+        {
+            Harness h({"dvd+r"}, file);
+            QVERIFY(TForm1::IsOptionOn(h.Window->DiscardHeader));
+            QVERIFY(!TForm1::IsOptionOn(h.Window->ReduceTransferLength));
+            QVERIFY(!TForm1::IsOptionOn(h.Window->AttachMediaBlockToClipboardCopy));
+            QCOMPARE(h.Settings->ReadSetting("ActiveButtonImage"), std::string("1"));
+            QVERIFY(!h.Settings->ReadSetting("InstallationID").empty());
+            h.IdentifyAndWait();
+            h.Window->ReduceTransferLength->trigger(); // also resets the results
+            QCOMPARE(h.Label("P_DiscIdentificationLabel"), QStringLiteral("[Not Available]"));
+            h.Window->AttachDunmereFormat->trigger();
+            h.Window->ButtonImage3->trigger();
+        }
+        Harness again({"dvd+r"}, file);
+        QVERIFY(TForm1::IsOptionOn(again.Window->ReduceTransferLength));
+        QCOMPARE(again.Settings->ReadSetting("ForceSmallTransferLength"), std::string("YES"));
+        QVERIFY(!TForm1::IsOptionOn(again.Window->AttachDunmereFormat)); // off at every start
+        QCOMPARE(again.Window->ActiveButtonImage(), 3);
+        QVERIFY(TForm1::IsOptionOn(again.Window->ButtonImage3));
+    }
+
+    void buttonPictureCyclesFromStartToStart() {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("Tavrel.conf");
+        {
+            Harness h({"dvd+r"}, file);
+            h.Window->ButtonImage2->trigger();
+            h.Window->CycleButtonImageOnStartUp->trigger();
+            QCOMPARE(h.Settings->ReadSetting("CycleButtonImage"), std::string("1"));
+        }
+        std::vector<int> pictures;
+        for (int start = 0; start < 3; ++start) {
+            Harness h({"dvd+r"}, file);
+            pictures.push_back(h.Window->ActiveButtonImage());
+        }
+        QCOMPARE(pictures, (std::vector<int>{3, 1, 2}));
+    }
+
+    void writerLogosFollowTheDrive() {
+        Harness h({"dvd-r"});
+        TForm1& w = *h.Window;
+        QVERIFY(w.PlusR_Image->pixmap().toImage() == NamedBitmap("ID_LOGO_PLUS_R_ENABLED").toImage());
+        QVERIFY(w.MinusRW_Image->pixmap().toImage() == NamedBitmap("ID_LOGO_MINUS_RW_ENABLED").toImage());
+        QCOMPARE(w.PlusR_Image->x(), w.ADIP_Button->x() + 9);
+        QCOMPARE(w.MinusR_Image->x(), w.PlusR_Image->x());
+        QCOMPARE(w.MinusR_Image->y(), w.PlusR_Image->y() + 19);
+        QCOMPARE(w.PlusRW_Image->x(), w.PlusR_Image->x() + 26);
+        QCOMPARE(w.WhitePixel_Image->pos(), QPoint(w.MinusRW_Image->x(), w.MinusRW_Image->y() - 1));
+
+        Harness reader({"dvd-rom-reader"});
+        QVERIFY(reader.Window->PlusRW_Image->pixmap().toImage() == NamedBitmap("ID_LOGO_PLUS_RW_DISABLED").toImage());
+        QCOMPARE(reader.Window->PlusMinusPageControl->currentWidget(), reader.Window->PlusMinusPageControl->PlusSheet());
+    }
+
+    void debugWindowShowsOnTheFourthDoubleClick() {
+        Harness h({"dvd+r"});
+        h.Window->show();
+        for (int click = 0; click < 3; ++click) {
+            QTest::mouseDClick(h.Window->ToggleLogViewer, Qt::LeftButton);
+            QVERIFY(!h.Window->DebugForm->isVisible());
+        }
+        QTest::mouseDClick(h.Window->ToggleLogViewer, Qt::LeftButton);
+        QVERIFY(h.Window->DebugForm->isVisible());
+        QCOMPARE(h.Window->DebugForm->pos(), h.Window->frameGeometry().topLeft() + QPoint(60, 60));
+        QTest::mouseDClick(h.Window->ToggleLogViewer, Qt::LeftButton);
+        QVERIFY(!h.Window->DebugForm->isVisible());
+        QCOMPARE(h.Window->DebugForm->windowTitle(), QStringLiteral("Debugging Output "));
+    }
+
+    void linksOpenThroughTheDesktop() {
+        Harness h({"dvd+r"});
+        h.Window->VisitTavrelWebSite->trigger();
+        h.Window->E_Mail->trigger();
+        h.Window->ImportantInformation1->trigger();
+        QCOMPARE(h.Opened.size(), std::size_t(3));
+        QCOMPARE(h.Opened[1].scheme(), QStringLiteral("mailto"));
+        QVERIFY(h.Opened[2].toLocalFile().endsWith(QStringLiteral("Tavrel.html")));
+    }
+
+    void aboutBoxPlacesTheVersion() {
+        Harness h({"dvd+r"});
+        h.Window->AboutForm->Prepare(QStringLiteral("V3.2 Build#2 [DEC-5-2003]"));
+        TAboutForm& about = *h.Window->AboutForm;
+        QCOMPARE(about.size(), about.AboutImage->pixmap().size());
+        QCOMPARE(about.VersionLabel->text(), QStringLiteral("V3.2 Build#2 [DEC-5-2003]"));
+        QCOMPARE(about.VersionLabel->x() + about.VersionLabel->width(), about.width() - 1);
+        QCOMPARE(about.VersionLabel->y(), 1);
+    }
+
+    void secondInstanceIsRefused() {
+        QTemporaryDir folder;
+        qputenv("XDG_RUNTIME_DIR", folder.path().toLocal8Bit());
+        {
+            SingleInstance first(QStringLiteral("tavrel-test.lock"));
+            QVERIFY(first.Acquired());
+            SingleInstance second(QStringLiteral("tavrel-test.lock"));
+            QVERIFY(!second.Acquired());
+        }
+        SingleInstance afterFirstEnded(QStringLiteral("tavrel-test.lock")); // nothing stale is left
+        QVERIFY(afterFirstEnded.Acquired());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "TForm1Test.moc"

@@ -11,3 +11,4 @@ bash scripts/build.sh asan
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build/asan --output-on-failure --no-tests=error -j2
 bash scripts/fuzz.sh 30
+bash scripts/gui-screenshots.sh

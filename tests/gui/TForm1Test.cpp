@@ -130,6 +130,9 @@ private slots:
         QCOMPARE(h.Label("P_DiscIdentificationLabel"), QStringLiteral("[DVD+R:RICOHJPN-R03-002]"));
         QCOMPARE(h.Label("P_RecordingSpeedsLabel"), QStringLiteral("[2.4x - 4x - 8x]"));
         QCOMPARE(h.Label("P_DiscCapacity_Label"), QStringLiteral("[2,295,104 Sectors = 4,482.6 MB = 4.38 GB]"));
+        auto* caption = h.Window->findChild<QLabel*>(QStringLiteral("P_DiscTypeLabel1"));
+        QVERIFY(caption && QFontInfo(caption->font()).bold());
+        QCOMPARE(caption->text(), QStringLiteral("Disc Type :              "));
         QVERIFY(h.Window->MediaBlockWindow->toPlainText().contains(QStringLiteral("0010 : 00 00 03 52 49 43 4f 48")));
         QVERIFY(h.Window->DeviceWindow->toPlainText().contains(QStringLiteral("Descriptor #3 = 11080 KBPS (8.00x)")));
         QVERIFY(h.Window->DunmereRichEdit->toPlainText().contains(QStringLiteral("DVD Media Code=RICOHJPNR03")));

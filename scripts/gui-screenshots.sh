@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Starts the real program under Xvfb with two emulated writers (a DVD+R and a DVD-R), drives it as a
+# person would with xdotool, identifies both discs and saves screenshots of the main window (both
+# sheets, the three log tabs) and of the debug window into docs/screenshots/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+app=${TAVREL_APP:-./build/ci/src/app/gui/tavrel}
+out=docs/screenshots
+mkdir -p "$out"
+work=$(mktemp -d)
+display=:$(( 90 + RANDOM % 9 ))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+cleanup() { kill "${app_pid:-}" "$xvfb" 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+export DISPLAY=$display XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run TAVREL_SIMULATE=dvd+r:dvd-r
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^Tavrel$' | head -1)
+[ -n "$window" ] || { echo "the main window did not appear" >&2; exit 1; }
+sleep 0.5
+# The client area is 577 x 527 below the menu bar.
+menu=$(( $(xdotool getwindowgeometry "$window" | awk -F'[x ]' '/Geometry/ {print $5}') - 527 ))
+click() { xdotool mousemove --window "$window" "$1" $(( $2 + menu )) click 1; sleep "${3:-0.6}"; }
+shot() { import -window "$1" "$out/$2.png"; echo "saved $out/$2.png"; }
+
+click 523 130 2            # Identify: the DVD+R of the first writer
+shot "$window" main-plus-status
+click 140 285              # "Drive Capabilities" tab
+shot "$window" main-plus-drive-capabilities
+click 265 285              # "'Media Code'-Block" tab
+shot "$window" main-plus-media-code-block
+click 230 17               # the drive list: choose the second writer
+xdotool key Down Return; sleep 0.6
+click 523 130 2            # Identify: the DVD-R
+shot "$window" main-minus-status
+click 265 285
+shot "$window" main-minus-media-code-block
+for _ in 1 2 3 4; do       # the hidden spot between the buttons shows the debug window
+    xdotool mousemove --window "$window" $(( 577 - 40 )) $(( 192 + menu )) click --repeat 2 --delay 80 1; sleep 0.3
+done
+debug=$(timeout 10 xdotool search --sync --name '^Debugging Output $' | head -1)
+[ -n "$debug" ] || { echo "the debug window did not appear" >&2; exit 1; }
+sleep 0.5
+shot "$debug" debug-window

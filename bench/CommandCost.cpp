@@ -33,8 +33,8 @@ public:
     void Sleep(std::uint32_t) override {}
 };
 
-template <typename Command> void Measure(const char* name, tavrel::DriveCommands& drive, NullOutput& output,
-                                         Command command) {
+template <typename Command>
+void Measure(const char* name, tavrel::DriveCommands& drive, NullOutput& output, Command command) {
     constexpr int Rounds = 200000;
     for (int i = 0; i < 1000; ++i)
         command();
@@ -60,8 +60,12 @@ void* operator new(std::size_t size) {
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 int main() {
     NoWait clock;

@@ -67,8 +67,7 @@ int main(int argc, char** argv) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("Main window (offscreen, one emulated writer)\n");
-    std::printf("  first window created and shown with a filled drive list: %.1f ms\n",
-                listFilledMs);
+    std::printf("  first window created and shown with a filled drive list: %.1f ms\n", listFilledMs);
     std::printf("  identification on a drive taking 30 ms a command: %lld ms, events processed %d times, "
                 "longest gap %lld ms\n",
                 static_cast<long long>(runMs), ticks, static_cast<long long>(longest));

@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh
 export QT_QPA_PLATFORM=offscreen
+bash scripts/check-format.sh
 bash scripts/build.sh ci
 ctest --test-dir build/ci --output-on-failure --no-tests=error -j2
 bash scripts/build.sh asan

@@ -9,12 +9,12 @@ namespace tavrel {
 
 // Byte layout of the DVD+R/+RW physical format information (ADIP), as block offsets.
 namespace AdipLayout {
-constexpr std::size_t DiscCategory = 0;      // bits 7-4 category (Ah DVD+R, 9h DVD+RW), bits 3-0 version
-constexpr std::size_t FirstSectorHigh = 4;   // reserved, forced to 0: bytes 4-7 then hold the 24-bit start
-constexpr std::size_t FirstSector = 4;       // first physical sector of the data zone, bytes 5-7
-constexpr std::size_t LastSectorHigh = 8;    // reserved, forced to 0
-constexpr std::size_t LastSector = 8;        // last physical sector of the data zone, bytes 9-11
-constexpr std::size_t ApplicationCode = 17;  // 0 = general purpose
+constexpr std::size_t DiscCategory = 0;        // bits 7-4 category (Ah DVD+R, 9h DVD+RW), bits 3-0 version
+constexpr std::size_t FirstSectorHigh = 4;     // reserved, forced to 0: bytes 4-7 then hold the 24-bit start
+constexpr std::size_t FirstSector = 4;         // first physical sector of the data zone, bytes 5-7
+constexpr std::size_t LastSectorHigh = 8;      // reserved, forced to 0
+constexpr std::size_t LastSector = 8;          // last physical sector of the data zone, bytes 9-11
+constexpr std::size_t ApplicationCode = 17;    // 0 = general purpose
 constexpr std::size_t ExtendedIndicators = 18; // bits 5-0: extended information block n present
 constexpr std::size_t ManufacturerId = 19;
 constexpr std::size_t ManufacturerIdSize = 8;

@@ -22,7 +22,9 @@ constexpr std::uint8_t ExtendedIndicatorsAll = 0x3F;
 
 enum class PlusKind { DvdPlusR, DvdPlusRw };
 
-std::uint8_t* Block(MediaCodeBuffer& buffer) { return buffer.data() + ResponseHeaderSize; }
+std::uint8_t* Block(MediaCodeBuffer& buffer) {
+    return buffer.data() + ResponseHeaderSize;
+}
 
 void ReportReadFailure(DecodeContext& context, const char* format) {
     const CommandOutcome& outcome = context.Drive.LastOutcome();
@@ -82,8 +84,9 @@ void DescribeIds(DecodeContext& context, const AdipFields& fields, const std::ui
         identity.Udi += "NO_ID_PRESENT";
         context.Record.AddDataLine("MANUFACTURER_ID=NO_ID_PRESENT");
     }
-    identity.PasteText += "DVD Media Code=" + PrintableText(block + AdipLayout::ManufacturerId,
-                                                            AdipLayout::ManufacturerIdSize + AdipLayout::MediaTypeIdSize);
+    identity.PasteText +=
+        "DVD Media Code=" +
+        PrintableText(block + AdipLayout::ManufacturerId, AdipLayout::ManufacturerIdSize + AdipLayout::MediaTypeIdSize);
     if (!fields.MediaTypeId.empty()) {
         plus.MediaType = "[" + fields.MediaTypeId + "]";
         identity.Udi += "-" + fields.MediaTypeId;
@@ -132,9 +135,9 @@ void DescribeRecordingSpeeds(DecodeContext& context, PlusKind kind, std::uint8_t
             log.PrintDebug("Version Info In Extended Information Block %d = 0 (0 = unused EIB)", n);
         } else if (version <= 6 || version == 255) {
             log.PrintDebug("EIB contains valid information");
-            const char* name = version == 255 ? Version255SpeedName
+            const char* name = version == 255               ? Version255SpeedName
                                : kind == PlusKind::DvdPlusR ? PlusRSpeedNames[version - 1]
-                                                             : PlusRwSpeedNames[version - 1];
+                                                            : PlusRwSpeedNames[version - 1];
             log.PrintDebug(kind == PlusKind::DvdPlusR ? "***Detected speed : +R %s" : "***Detected speed : +RW %s",
                            name);
             speeds += std::string(" - ") + name + "x";

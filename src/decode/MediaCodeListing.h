@@ -5,9 +5,9 @@ namespace tavrel {
 
 // Which READ DVD STRUCTURE format a block came from.
 enum class BlockKind : int {
-    AdipMethod1 = 1,   // format 11h, ADIP information
-    AdipMethod2 = 2,   // format 00h, physical format information (the drive's copy of the ADIP)
-    Prerecorded = 3,   // format 0Eh, pre-recorded information in the lead-in
+    AdipMethod1 = 1, // format 11h, ADIP information
+    AdipMethod2 = 2, // format 00h, physical format information (the drive's copy of the ADIP)
+    Prerecorded = 3, // format 0Eh, pre-recorded information in the lead-in
 };
 
 // The hex listing with its INFO and WARNING lines in the 'Media Code'-block window, and the sixteen

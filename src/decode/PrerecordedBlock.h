@@ -10,10 +10,10 @@ namespace tavrel {
 // Byte layout of the DVD-R/-RW pre-recorded information in the lead-in, as block offsets. The block
 // is a run of 8-byte fields whose byte 0 holds the field ID.
 namespace PrerecordedLayout {
-constexpr std::size_t ApplicationCode = 1;   // bit 6 use bit (1 unrestricted), bits 5-0 purpose bits
-constexpr std::size_t PhysicalCode = 2;      // bit 1: 0 DVD-R, 1 DVD-RW
-constexpr std::size_t LastAddress = 3;       // 24 bits: last recordable address
-constexpr std::size_t ExtensionCode = 6;     // bits 3-0
+constexpr std::size_t ApplicationCode = 1; // bit 6 use bit (1 unrestricted), bits 5-0 purpose bits
+constexpr std::size_t PhysicalCode = 2;    // bit 1: 0 DVD-R, 1 DVD-RW
+constexpr std::size_t LastAddress = 3;     // 24 bits: last recordable address
+constexpr std::size_t ExtensionCode = 6;   // bits 3-0
 constexpr std::size_t FieldSize = 8;
 constexpr int FieldCount = 17;
 constexpr std::size_t ManufacturerPart1 = 17; // 6 bytes of text

@@ -9,7 +9,9 @@ namespace tavrel {
 
 namespace {
 
-std::string Inner(const std::string& bracketed) { return bracketed.substr(1, bracketed.size() - 2); }
+std::string Inner(const std::string& bracketed) {
+    return bracketed.substr(1, bracketed.size() - 2);
+}
 
 std::string ApplicationCodeText(LogOutput& log, std::uint8_t code) {
     const int useBit = (code >> 6) & 1;
@@ -136,8 +138,10 @@ bool DecodePrerecorded(DecodeContext& context, MediaCodeBuffer& response) {
 
     // Fields the drive did not return read as zero: the declared speeds then outrun the fields.
     if (declared != fields.FromFields()) {
-        log.InsertAtTop(LogWindowId::MediaBlock, "** WARNING : Reported Medium Info Is Correct But Hex Dump Is Incomplete");
-        log.InsertAtTop(LogWindowId::MediaBlock, "** WARNING : Drive Is Unable To Return The Entire 'Media Code'-Block");
+        log.InsertAtTop(LogWindowId::MediaBlock,
+                        "** WARNING : Reported Medium Info Is Correct But Hex Dump Is Incomplete");
+        log.InsertAtTop(LogWindowId::MediaBlock,
+                        "** WARNING : Drive Is Unable To Return The Entire 'Media Code'-Block");
         record.AddDataLine("DRIVE_REDUCED_MEDIA_CODE_BLOCK=TRUE");
     }
 

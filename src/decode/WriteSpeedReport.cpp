@@ -66,8 +66,7 @@ bool ListModeSenseDescriptors(DecodeContext& context) {
             seen = true;
             const std::uint8_t rotation = ByteAt(reply, at + 1) & 0x07;
             const std::uint32_t speed = BigEndian16(reply, at + 2);
-            anyInvalid =
-                DescriptorLine(context, DriveSpeed::Source::ModeSense, int(i), speed, rotation) || anyInvalid;
+            anyInvalid = DescriptorLine(context, DriveSpeed::Source::ModeSense, int(i), speed, rotation) || anyInvalid;
         }
     }
     if (!seen)

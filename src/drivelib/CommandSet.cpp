@@ -6,7 +6,9 @@
 
 namespace tavrel {
 
-void CommandSet::SwapBytes16(std::uint16_t* value) { *value = std::uint16_t(*value >> 8 | *value << 8); }
+void CommandSet::SwapBytes16(std::uint16_t* value) {
+    *value = std::uint16_t(*value >> 8 | *value << 8);
+}
 
 void CommandSet::SwapBytes32(std::uint32_t* value) {
     const std::uint32_t v = *value;
@@ -27,8 +29,8 @@ std::uint8_t CommandSet::Inquiry(std::uint8_t* buffer56) {
 
 std::uint8_t CommandSet::GetConfiguration(std::uint8_t featureCode, std::uint8_t* buffer20) {
     // Bytes 2..3: starting feature number; bytes 7..8: allocation length.
-    SetCommand(Mmc::Cdb10, {Mmc::GetConfiguration, Mmc::GetConfigurationOneFeature, 0x00, featureCode, 0x00, 0x00,
-                            0x00, 0x00, int(Mmc::FeatureReplyLength), 0x00});
+    SetCommand(Mmc::Cdb10, {Mmc::GetConfiguration, Mmc::GetConfigurationOneFeature, 0x00, featureCode, 0x00, 0x00, 0x00,
+                            0x00, int(Mmc::FeatureReplyLength), 0x00});
     SetData(buffer20, Mmc::FeatureReplyLength, DirectionIn);
     return Execute();
 }

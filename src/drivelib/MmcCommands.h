@@ -14,9 +14,9 @@ constexpr std::uint8_t ReadDvdStructure = 0xAD;
 
 constexpr int Cdb6 = 6, Cdb10 = 10, Cdb12 = 12;
 
-constexpr std::uint32_t InquiryScanLength = 36;  // device scan
-constexpr std::uint32_t InquiryDriveLength = 56; // drive list
-constexpr std::uint32_t FeatureReplyLength = 20; // 8-byte feature header and one feature descriptor
+constexpr std::uint32_t InquiryScanLength = 36;       // device scan
+constexpr std::uint32_t InquiryDriveLength = 56;      // drive list
+constexpr std::uint32_t FeatureReplyLength = 20;      // 8-byte feature header and one feature descriptor
 constexpr std::uint32_t PerformanceReplyLength = 328; // 8-byte header and 20 descriptors of 16 bytes
 constexpr std::uint32_t ModeSenseReplyLength = 120;   // 8-byte header and page 2Ah
 constexpr std::uint32_t StructureFullLength = 300;    // 012Ch
@@ -29,9 +29,9 @@ constexpr std::uint8_t PerformanceMaxDescriptors = 20;
 constexpr std::uint8_t CapabilitiesPage = 0x2A;
 
 // READ DVD STRUCTURE formats that hold the 'Media Code'-block.
-constexpr std::uint8_t FormatAdip = 0x11;          // ADIP information (method 1)
-constexpr std::uint8_t FormatPhysical = 0x00;      // physical format information, the copy of the ADIP (method 2)
-constexpr std::uint8_t FormatPrerecorded = 0x0E;   // pre-recorded information in the lead-in
+constexpr std::uint8_t FormatAdip = 0x11;        // ADIP information (method 1)
+constexpr std::uint8_t FormatPhysical = 0x00;    // physical format information, the copy of the ADIP (method 2)
+constexpr std::uint8_t FormatPrerecorded = 0x0E; // pre-recorded information in the lead-in
 
 // Features probed with GET CONFIGURATION.
 constexpr std::uint8_t FeatureDvdPlusRw = 0x2A;

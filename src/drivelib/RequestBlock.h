@@ -8,19 +8,19 @@ namespace tavrel {
 
 // Byte layout of the execute-SCSI-command request block, one per device.
 namespace RequestLayout {
-constexpr std::size_t Command = 0;           // 2 = execute SCSI command
-constexpr std::size_t Status = 1;            // written by the back-end
-constexpr std::size_t HostAdapter = 2;       // the device's adapter byte
-constexpr std::size_t Flags = 3;             // 40h event notification, plus 08h data in or 10h data out
-constexpr std::size_t Target = 8;            // the device's target id
-constexpr std::size_t Lun = 9;               // always 0
-constexpr std::size_t DataLength = 12;       // 4 bytes, little-endian: bytes to transfer
-constexpr std::size_t DataPointer = 16;      // 4 bytes; see RequestBlock::Data
-constexpr std::size_t SenseLength = 20;      // 18
-constexpr std::size_t CdbLength = 21;        // 6, 10 or 12
+constexpr std::size_t Command = 0;            // 2 = execute SCSI command
+constexpr std::size_t Status = 1;             // written by the back-end
+constexpr std::size_t HostAdapter = 2;        // the device's adapter byte
+constexpr std::size_t Flags = 3;              // 40h event notification, plus 08h data in or 10h data out
+constexpr std::size_t Target = 8;             // the device's target id
+constexpr std::size_t Lun = 9;                // always 0
+constexpr std::size_t DataLength = 12;        // 4 bytes, little-endian: bytes to transfer
+constexpr std::size_t DataPointer = 16;       // 4 bytes; see RequestBlock::Data
+constexpr std::size_t SenseLength = 20;       // 18
+constexpr std::size_t CdbLength = 21;         // 6, 10 or 12
 constexpr std::size_t HostAdapterStatus = 22; // pass-through: the SCSI status byte, or FFh
-constexpr std::size_t TargetStatus = 23;     // 02h CHECK CONDITION, 08h BUSY, FFh device call failed
-constexpr std::size_t PostRoutine = 24;      // 4 bytes: completion notification
+constexpr std::size_t TargetStatus = 23;      // 02h CHECK CONDITION, 08h BUSY, FFh device call failed
+constexpr std::size_t PostRoutine = 24;       // 4 bytes: completion notification
 constexpr std::size_t Cdb = 48;
 constexpr std::size_t CdbSize = 16;
 constexpr std::size_t Sense = 64;

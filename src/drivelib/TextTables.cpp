@@ -251,11 +251,21 @@ constexpr CodeText SptiStatusTable[] = {
 
 } // namespace
 
-std::span<const CodeText> SenseKeyNames() { return SenseKeyTable; }
-std::span<const CodeText> AdditionalSenseNames() { return AdditionalSenseTable; }
-std::span<const CodeText> OpcodeNames() { return OpcodeTable; }
-std::span<const CodeText> AspiStatusNames() { return AspiStatusTable; }
-std::span<const CodeText> SptiStatusNames() { return SptiStatusTable; }
+std::span<const CodeText> SenseKeyNames() {
+    return SenseKeyTable;
+}
+std::span<const CodeText> AdditionalSenseNames() {
+    return AdditionalSenseTable;
+}
+std::span<const CodeText> OpcodeNames() {
+    return OpcodeTable;
+}
+std::span<const CodeText> AspiStatusNames() {
+    return AspiStatusTable;
+}
+std::span<const CodeText> SptiStatusNames() {
+    return SptiStatusTable;
+}
 
 const char* LookupText(std::span<const CodeText> table, std::uint8_t code) {
     for (const CodeText& record : table) {

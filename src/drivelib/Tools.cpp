@@ -78,9 +78,13 @@ void Tools::HexDump(const std::uint8_t* buffer, std::size_t length, int channel,
     }
 }
 
-const char* Tools::OpcodeName(std::uint8_t code) { return LookupText(OpcodeNames(), code); }
+const char* Tools::OpcodeName(std::uint8_t code) {
+    return LookupText(OpcodeNames(), code);
+}
 
-const char* Tools::AspiStatusName(std::uint8_t code) { return LookupText(AspiStatusNames(), code); }
+const char* Tools::AspiStatusName(std::uint8_t code) {
+    return LookupText(AspiStatusNames(), code);
+}
 
 const char* Tools::SptiStatusName(std::uint8_t code) const {
     if (code == 0xFF)

@@ -28,14 +28,19 @@ TEST(DriveList, StatusLinesForTheExamples) {
          {Drive("A", "ROM", Reader), Drive("B", "RW", PlusRwOnly), Drive("C", "ROM", Reader)},
          {"1 Supported Drive Found (Out Of 3 Available Drives)"},
          1},
-        {"no device", {}, {"No Supported Drives Found (Out Of 0 Available Drives)", "Verify ASPI/SPTI Installation"}, 1},
+        {"no device",
+         {},
+         {"No Supported Drives Found (Out Of 0 Available Drives)", "Verify ASPI/SPTI Installation"},
+         1},
         {"two readers",
          {Drive("A", "ROM", Reader), Drive("B", "ROM", Reader)},
          {"No Supported Drives Found (Out Of 2 Available Drives)",
           "Disc Identification Requires A DVD+R/+RW or DVD-R/-RW Writer"},
          1},
-        {"two writers", {Drive("A", "RW", PlusRwOnly), Drive("B", "RW", PlusRwOnly)},
-         {"2 Supported Drives Found (Out Of 2 Available Drives)"}, 2},
+        {"two writers",
+         {Drive("A", "RW", PlusRwOnly), Drive("B", "RW", PlusRwOnly)},
+         {"2 Supported Drives Found (Out Of 2 Available Drives)"},
+         2},
     };
     for (const Row& row : rows) {
         DiscRig rig(row.drives);
@@ -60,6 +65,12 @@ TEST(DriveList, ItemTextTrimsVendorAndProductButNotTheRevision) {
     EXPECT_EQ(rig.State.DriveItems.at(0), "[sim:F] ACME DVD+RW X1 [FW 1.00]");
     EXPECT_EQ(rig.State.SelectedEntry().Vendor, "ACME");
     EXPECT_EQ(rig.State.SelectedEntry().Product, "DVD+RW X1");
+}
+
+TEST(DriveList, InquiryTextIsDataNeverAFormat) {
+    DiscRig rig(Drive("%s%n\\u0001", "%x%x%x%x", PlusRwOnly)); // a control byte, escaped for JSON
+    EXPECT_EQ(rig.State.DriveItems.at(0), "[sim:test] %s%n\x01 %x%x%x%x [FW 1.00]");
+    EXPECT_EQ(rig.Record().at(4), "DRIVE_VENDOR_ID=%s%n\x01");
 }
 
 TEST(DriveList, FeatureCodeMismatchLeavesTheFlagsFalse) {

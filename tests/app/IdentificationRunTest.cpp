@@ -174,9 +174,8 @@ TEST(IdentificationRun, SendsOnlyTheCommandsOfTheRun) {
             names.push_back(line.substr(3, line.find(" : ") - 3));
     // The drive list: INQUIRY and three GET CONFIGURATION; the run: TEST UNIT READY, two GET
     // CONFIGURATION, READ DVD STRUCTURE 11h, GET PERFORMANCE, MODE SENSE.
-    const std::vector<std::string> expected = {"Inquiry",           "Get configuration", "Get configuration",
-                                               "Get configuration", "Test Unit Ready",   "Get configuration",
-                                               "Get configuration", "Read DVD structure", "Get performance",
-                                               "Mode sense"};
+    const std::vector<std::string> expected = {
+        "Inquiry",           "Get configuration", "Get configuration",  "Get configuration", "Test Unit Ready",
+        "Get configuration", "Get configuration", "Read DVD structure", "Get performance",   "Mode sense"};
     EXPECT_EQ(names, expected);
 }

@@ -124,7 +124,8 @@ TEST(Cli, SpinningDiscWaitsWithoutBlocking) {
     ASSERT_EQ(cli.Run({"identify", "--simulate", "slow-spin-up"}), 0);
     const std::string out = cli.Out.str();
     EXPECT_NE(out.find("Waiting For Drive To Initialize Disc..."), std::string::npos);
-    EXPECT_EQ(out.find("Waiting For Drive To Initialize Disc..."), out.rfind("Waiting For Drive To Initialize Disc..."));
+    EXPECT_EQ(out.find("Waiting For Drive To Initialize Disc..."),
+              out.rfind("Waiting For Drive To Initialize Disc..."));
 }
 
 TEST(Cli, ListAndDriveSelection) {

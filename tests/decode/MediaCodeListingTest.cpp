@@ -35,7 +35,8 @@ TEST(MediaCodeListing, LinesByHeaderAndPartialOptions) {
         const char* headerInfo;
     };
     const Row rows[] = {
-        {"header discarded, full read", true, false, 16, 16, "** INFO : 4-Byte Header Preceding 'Media Code'-Block Discarded"},
+        {"header discarded, full read", true, false, 16, 16,
+         "** INFO : 4-Byte Header Preceding 'Media Code'-Block Discarded"},
         {"header listed, full read", false, false, 17, 4,
          "** INFO : 4-Byte Header Preceding 'Media Code'-Block Present But Cleared"},
         {"header discarded, partial read", true, true, 7, 8, nullptr},

@@ -12,7 +12,7 @@ struct MinusDisc {
     int FieldCount = 5; // fields 1..n carry their IDs
     std::string Part1 = "ABCDEF";
     std::string Part2 = "01";
-    std::string Cap;    // bytes the drive returns of the block, empty for all
+    std::string Cap; // bytes the drive returns of the block, empty for all
     std::string Speeds = R"([{"wrc": 0, "kbps": 2770}])";
 
     std::string Json() const {

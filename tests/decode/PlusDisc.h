@@ -41,9 +41,12 @@ struct PlusDisc {
 
     std::string Json() const {
         const std::string block = BlockHexText();
-        const std::string format11 = Refuse11.empty() ? R"({"hex": ")" + block + "\"}" : R"({"sense": ")" + Refuse11 + "\"}";
-        const std::string format00 = Refuse00.empty() ? R"({"hex": ")" + block + "\"}" : R"({"sense": ")" + Refuse00 + "\"}";
-        return std::string(R"({"drive": {"vendor": "ACME", "product": "DVD WRITER", "revision": "1.00", "features": {)") +
+        const std::string format11 =
+            Refuse11.empty() ? R"({"hex": ")" + block + "\"}" : R"({"sense": ")" + Refuse11 + "\"}";
+        const std::string format00 =
+            Refuse00.empty() ? R"({"hex": ")" + block + "\"}" : R"({"sense": ")" + Refuse00 + "\"}";
+        return std::string(
+                   R"({"drive": {"vendor": "ACME", "product": "DVD WRITER", "revision": "1.00", "features": {)") +
                R"("2B": {"current": )" + (PlusRCurrent ? "true" : "false") + R"(, "write": true},)" +
                R"("2A": {"current": )" + (PlusRwCurrent ? "true" : "false") + R"(, "write": true}}},)" +
                R"("disc": {"structures": {"11": )" + format11 + R"(, "00": )" + format00 +

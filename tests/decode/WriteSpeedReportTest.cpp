@@ -17,7 +17,9 @@ DiscRig IdentifiedWith(const std::string& performance, const std::string& modeSe
     return rig;
 }
 
-std::vector<std::string> Lines(const DiscRig& rig) { return rig.Window(LogWindowId::Device); }
+std::vector<std::string> Lines(const DiscRig& rig) {
+    return rig.Window(LogWindowId::Device);
+}
 
 } // namespace
 
@@ -59,14 +61,20 @@ TEST(WriteSpeedReport, DescriptorMatchingByFamily) {
         {"7000 matches nothing", DiscKindPlus, 7000, 2,
          "Descriptor #1 =  7000 KBPS (5.05x) - [Unknown] - [Invalid Entry]", true},
         {"rotation 3", DiscKindMinus, 5540, 3, "Descriptor #1 =  5540 KBPS (4.00x) - [Unknown] ", false},
-        {"no family", DiscKindNone, 5540, 0, "Descriptor #1 =  5540 KBPS (4.00x) - [CLV/Non-Pure CAV] - [Invalid Entry]",
-         true},
+        {"no family", DiscKindNone, 5540, 0,
+         "Descriptor #1 =  5540 KBPS (4.00x) - [CLV/Non-Pure CAV] - [Invalid Entry]", true},
     };
     for (const Row& row : rows) {
         DiscRig rig(ProfileFromJson(PlusDisc{}.Json()));
-        DecodeContext context{*rig.Drive,           rig.State.Log,     rig.State.Submission->Record,
-                              rig.State.Sheets,     rig.State.Listing, rig.State.Options,
-                              row.discKind,         "",                nullptr,
+        DecodeContext context{*rig.Drive,
+                              rig.State.Log,
+                              rig.State.Submission->Record,
+                              rig.State.Sheets,
+                              rig.State.Listing,
+                              rig.State.Options,
+                              row.discKind,
+                              "",
+                              nullptr,
                               ""};
         rig.State.Listing.RecordIndex = 1;
         EXPECT_EQ(DescriptorLine(context, DriveSpeed::Source::GetPerformance, 0, row.kbps, row.rotation), row.invalid)
@@ -92,7 +100,8 @@ TEST(WriteSpeedReport, InvalidSpeedsWarnAndAreNotRecorded) {
 TEST(WriteSpeedReport, ModeSensePageAnnouncingTwentyFiveDescriptors) {
     DiscRig rig = IdentifiedWith("[]", R"({"announced": 25, "descriptors": [{"rotation": 0, "kbps": 5540}]})");
     const auto lines = Lines(rig);
-    const auto start = std::find(lines.begin(), lines.end(), "** INFO : MODE SENSE Write Speed Descriptor(s) [Legacy Command]");
+    const auto start =
+        std::find(lines.begin(), lines.end(), "** INFO : MODE SENSE Write Speed Descriptor(s) [Legacy Command]");
     ASSERT_NE(start, lines.end());
     EXPECT_EQ(lines.end() - start, 22); // the heading, 20 descriptors, the warning
     EXPECT_EQ(*(start + 20), "Descriptor #20 =  5540 KBPS (4.00x) - [CLV/Non-Pure CAV] ");

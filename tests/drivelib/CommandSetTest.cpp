@@ -44,18 +44,30 @@ TEST(CommandSet, EveryCommandSendsItsTabledCdbAndDataLength) {
     const std::vector<Row> rows = {
         {"TEST UNIT READY", [](auto& l, auto*) { l.TestUnitReady(); }, {0x00, 0, 0, 0, 0, 0}, 0},
         {"INQUIRY 56", [](auto& l, auto* b) { l.Inquiry(b); }, {0x12, 0, 0, 0, 0x38, 0}, 56},
-        {"GET CONFIGURATION 2Bh", [](auto& l, auto* b) { l.GetConfiguration(0x2B, b); },
-         {0x46, 0x02, 0x00, 0x2B, 0, 0, 0, 0, 0x14, 0}, 20},
-        {"GET CONFIGURATION 2Fh", [](auto& l, auto* b) { l.GetConfiguration(0x2F, b); },
-         {0x46, 0x02, 0x00, 0x2F, 0, 0, 0, 0, 0x14, 0}, 20},
-        {"READ DVD STRUCTURE 11h", [](auto& l, auto* b) { l.ReadMediaCodeBlock(0x11, b); },
-         {0xAD, 0, 0, 0, 0, 0, 0, 0x11, 0x01, 0x2C, 0, 0}, 300},
-        {"READ DVD STRUCTURE 0Eh", [](auto& l, auto* b) { l.ReadMediaCodeBlock(0x0E, b); },
-         {0xAD, 0, 0, 0, 0, 0, 0, 0x0E, 0x01, 0x2C, 0, 0}, 300},
-        {"GET PERFORMANCE", [](auto& l, auto* b) { l.GetPerformanceWriteSpeeds(b); },
-         {0xAC, 0, 0, 0, 0, 0, 0, 0, 0, 0x14, 0x03, 0}, 328},
-        {"MODE SENSE 2Ah", [](auto& l, auto* b) { l.ModeSenseCapabilities(b); },
-         {0x5A, 0, 0x2A, 0, 0, 0, 0, 0, 0x78, 0}, 120},
+        {"GET CONFIGURATION 2Bh",
+         [](auto& l, auto* b) { l.GetConfiguration(0x2B, b); },
+         {0x46, 0x02, 0x00, 0x2B, 0, 0, 0, 0, 0x14, 0},
+         20},
+        {"GET CONFIGURATION 2Fh",
+         [](auto& l, auto* b) { l.GetConfiguration(0x2F, b); },
+         {0x46, 0x02, 0x00, 0x2F, 0, 0, 0, 0, 0x14, 0},
+         20},
+        {"READ DVD STRUCTURE 11h",
+         [](auto& l, auto* b) { l.ReadMediaCodeBlock(0x11, b); },
+         {0xAD, 0, 0, 0, 0, 0, 0, 0x11, 0x01, 0x2C, 0, 0},
+         300},
+        {"READ DVD STRUCTURE 0Eh",
+         [](auto& l, auto* b) { l.ReadMediaCodeBlock(0x0E, b); },
+         {0xAD, 0, 0, 0, 0, 0, 0, 0x0E, 0x01, 0x2C, 0, 0},
+         300},
+        {"GET PERFORMANCE",
+         [](auto& l, auto* b) { l.GetPerformanceWriteSpeeds(b); },
+         {0xAC, 0, 0, 0, 0, 0, 0, 0, 0, 0x14, 0x03, 0},
+         328},
+        {"MODE SENSE 2Ah",
+         [](auto& l, auto* b) { l.ModeSenseCapabilities(b); },
+         {0x5A, 0, 0x2A, 0, 0, 0, 0, 0, 0x78, 0},
+         120},
     };
     for (const Row& row : rows) {
         CommandRig rig;
@@ -106,9 +118,9 @@ TEST(CommandSet, SwapBytesReversesInPlace) {
 TEST(DeviceScan, KeepsCdDvdDevicesInOrderAndDropsTheRest) {
     FakeClock clock;
     std::vector<ScriptedBackend::Drive> drives{
-        {"/dev/sr0", {0, 0, 0, 0}, {ScriptedAnswer::Good(InquiryData(0))}},           // a disk: dropped
+        {"/dev/sr0", {0, 0, 0, 0}, {ScriptedAnswer::Good(InquiryData(0))}},             // a disk: dropped
         {"/dev/sr1", {1, 0, 2, 0}, {ScriptedAnswer::Good(InquiryData(5, "ACME    "))}}, // kept as 1
-        {"/dev/sr2", UnknownAddress, {ScriptedAnswer::Check(5, 0x20, 0)}},             // INQUIRY fails: dropped
+        {"/dev/sr2", UnknownAddress, {ScriptedAnswer::Check(5, 0x20, 0)}},              // INQUIRY fails: dropped
         {"/dev/sr3", UnknownAddress, {ScriptedAnswer::Good(InquiryData(5, "PADDED  ", "DVD+RW X1       "))}},
     };
     auto diskLog = drives[0].Log;

@@ -139,6 +139,21 @@ TEST(SgIo, CheckConditionCopiesTheSense) {
     EXPECT_EQ(rig.Library->Device(1)->Request.Get(RequestLayout::HostAdapterStatus), 0x02);
 }
 
+TEST(SgIo, SenseLengthBeyondTheBufferIsClamped) {
+    SgRig rig;
+    rig.Kernel.Nodes["/dev/sr0"].SgIo = Drive([](sg_io_hdr_t& header) {
+        header.status = 0x02;
+        header.sb_len_wr = 255; // more than was asked for
+        std::memset(header.sbp, 0x72, header.mx_sb_len);
+        return 0;
+    });
+    rig.Start({"/dev/sr0"});
+    EXPECT_EQ(rig.Library->TestUnitReady(), StatusError);
+    // Descriptor format (72h): key 2 (low nibble of 72h), ASC 72h, ASCQ 72h; nothing past the sense area.
+    EXPECT_EQ(rig.Library->LastOutcome(), (CommandOutcome{StatusError, 0x02, 0x72, 0x72}));
+    EXPECT_EQ(rig.Library->Device(1)->Request.Sense()[20], 0x00);
+}
+
 TEST(SgIo, IoctlFailureIsATransportFailureWithTheErrno) {
     SgRig rig;
     rig.Kernel.Nodes["/dev/sr0"].SgIo = Drive([](sg_io_hdr_t&) { return -EIO; });

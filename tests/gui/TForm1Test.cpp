@@ -47,7 +47,8 @@ struct Harness {
     bool ClipboardLocked = false;
 
     explicit Harness(const std::vector<const char*>& profiles, const QString& settingsFile = {}) {
-        Settings = std::make_unique<QtSettingsStore>(settingsFile.isEmpty() ? Folder.filePath("Tavrel.conf") : settingsFile);
+        Settings =
+            std::make_unique<QtSettingsStore>(settingsFile.isEmpty() ? Folder.filePath("Tavrel.conf") : settingsFile);
         std::vector<DriveProfile> drives;
         for (const char* name : profiles)
             drives.push_back(Shipped(name));
@@ -103,7 +104,7 @@ private slots:
         QCOMPARE(h.Window->SourceDrive->currentText(), QStringLiteral("[sim:dvd+r] TAVREL DVD-RW EMU-16 [FW 1.00]"));
         QVERIFY(h.Window->ADIP_Button->isEnabled());
         QCOMPARE(h.Window->windowTitle(), QStringLiteral("Tavrel"));
-        QCOMPARE(h.Window->centralWidget()->width() , 577);
+        QCOMPARE(h.Window->centralWidget()->width(), 577);
         QVERIFY(h.Window->StatusWindow->toPlainText().startsWith(QStringLiteral("[")));
         QVERIFY(!h.Window->StatusWindow->toPlainText().endsWith(QLatin1Char('\n')));
         // Every status line is echoed to the debug log with its time.
@@ -156,7 +157,8 @@ private slots:
         Harness h({"empty-writer"});
         QTest::mouseClick(h.Window->ADIP_Button, Qt::LeftButton);
         QVERIFY(!h.Window->PollDiscTimer->isActive());
-        QCOMPARE(h.Status().last(), QStringLiteral("Unable To Initialize Disc : Not ready - Medium not present [02/3A/00]"));
+        QCOMPARE(h.Status().last(),
+                 QStringLiteral("Unable To Initialize Disc : Not ready - Medium not present [02/3A/00]"));
         QVERIFY(!h.Status().contains(QStringLiteral("Waiting For Drive To Initialize Disc...")));
         QVERIFY(h.Window->ADIP_Button->isEnabled());
     }
@@ -206,9 +208,11 @@ private slots:
         QTest::mouseClick(h.Window->ClipboardButton, Qt::LeftButton);
         QCOMPARE(h.Status().last(), QStringLiteral("DVD+R/+RW Medium Information Copied To Clipboard"));
         const QString separator(74, QLatin1Char('-'));
-        QVERIFY(h.ClipboardText.startsWith(QStringLiteral("\r\n") + separator + QStringLiteral("\r\nUnique Disc Identifier : [DVD+R:RICOHJPN-R03-002]")));
+        QVERIFY(h.ClipboardText.startsWith(QStringLiteral("\r\n") + separator +
+                                           QStringLiteral("\r\nUnique Disc Identifier : [DVD+R:RICOHJPN-R03-002]")));
         QVERIFY(h.ClipboardText.endsWith(separator + QStringLiteral("\r\n")));
-        QVERIFY(h.ClipboardHtml.contains(QStringLiteral("Unique&nbsp;Disc")) || h.ClipboardHtml.contains(QStringLiteral("Unique Disc")));
+        QVERIFY(h.ClipboardHtml.contains(QStringLiteral("Unique&nbsp;Disc")) ||
+                h.ClipboardHtml.contains(QStringLiteral("Unique Disc")));
         QVERIFY(h.ClipboardHtml.startsWith(QStringLiteral("<!DOCTYPE>")));
         QVERIFY(h.ClipboardRtf.startsWith("{\\rtf1\\ansi"));
 
@@ -293,7 +297,8 @@ private slots:
 
         Harness reader({"dvd-rom-reader"});
         QVERIFY(reader.Window->PlusRW_Image->pixmap().toImage() == NamedBitmap("ID_LOGO_PLUS_RW_DISABLED").toImage());
-        QCOMPARE(reader.Window->PlusMinusPageControl->currentWidget(), reader.Window->PlusMinusPageControl->PlusSheet());
+        QCOMPARE(reader.Window->PlusMinusPageControl->currentWidget(),
+                 reader.Window->PlusMinusPageControl->PlusSheet());
     }
 
     void debugWindowShowsOnTheFourthDoubleClick() {
@@ -309,6 +314,14 @@ private slots:
         QTest::mouseDClick(h.Window->ToggleLogViewer, Qt::LeftButton);
         QVERIFY(!h.Window->DebugForm->isVisible());
         QCOMPARE(h.Window->DebugForm->windowTitle(), QStringLiteral("Debugging Output "));
+        // Its log has the same copy and clear commands.
+        QTest::keyClick(h.Window->DebugForm->DebugMemo, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(h.ClipboardText.contains(QStringLiteral("=> Populating Drive List")));
+        for (QAction* item : h.Window->DebugForm->DebugMemo->PopupMenu()->actions())
+            if (item->objectName() == QLatin1String("LoggingClearAll"))
+                item->trigger();
+        QVERIFY(h.Window->DebugForm->DebugMemo->toPlainText().isEmpty());
+        QVERIFY(!h.Window->StatusWindow->toPlainText().isEmpty());
     }
 
     void linksOpenThroughTheDesktop() {

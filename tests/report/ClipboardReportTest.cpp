@@ -18,8 +18,13 @@ ResultSheets IdentifiedPlus() {
 }
 
 ClipboardReport Build(const ResultSheets& sheets, SheetId active, const OptionState& options) {
-    return BuildClipboardReport(ReportInputs{sheets, active, options, {"** INFO : listing", "0000 : 00"},
-                                             {"** INFO : speeds"}, sheets.PasteLines, "https://home.example/",
+    return BuildClipboardReport(ReportInputs{sheets,
+                                             active,
+                                             options,
+                                             {"** INFO : listing", "0000 : 00"},
+                                             {"** INFO : speeds"},
+                                             sheets.PasteLines,
+                                             "https://home.example/",
                                              "site.example"});
 }
 
@@ -29,15 +34,14 @@ TEST(ClipboardReport, PlusReportWithoutAttachments) {
     const ResultSheets sheets = IdentifiedPlus();
     const ClipboardReport report = Build(sheets, SheetId::Plus, OptionState{});
     EXPECT_EQ(report.StatusLine, "DVD+R/+RW Medium Information Copied To Clipboard");
-    EXPECT_EQ(report.Text, Separator + "\r\n" + "Unique Disc Identifier : [DVD+R:ABCDEFGH-X01-003]\r\n" + Separator +
-                               "\r\n" + "Disc Type :              [DVD+R]\r\n" +
-                               "Manufacturer ID :        [Not Available]\r\n" +
-                               "Media Type ID :          [Not Available]\r\n" +
-                               "Product Revision :       [Not Available]\r\n" +
-                               "Disc Application Code :  [Not Available]\r\n" +
-                               "Recording Speeds :       [Disc Speeds Are Regardless Of Drive Capabilities]\r\n" +
-                               "Blank Disc Capacity :    [Not Available]\r\n" + Separator + "\r\n" +
-                               "[Tavrel - https://home.example/]\r\n" + Separator);
+    EXPECT_EQ(report.Text,
+              Separator + "\r\n" + "Unique Disc Identifier : [DVD+R:ABCDEFGH-X01-003]\r\n" + Separator + "\r\n" +
+                  "Disc Type :              [DVD+R]\r\n" + "Manufacturer ID :        [Not Available]\r\n" +
+                  "Media Type ID :          [Not Available]\r\n" + "Product Revision :       [Not Available]\r\n" +
+                  "Disc Application Code :  [Not Available]\r\n" +
+                  "Recording Speeds :       [Disc Speeds Are Regardless Of Drive Capabilities]\r\n" +
+                  "Blank Disc Capacity :    [Not Available]\r\n" + Separator + "\r\n" +
+                  "[Tavrel - https://home.example/]\r\n" + Separator);
 }
 
 TEST(ClipboardReport, MinusReportBeginsWithItsIdentifierLine) {
@@ -45,7 +49,8 @@ TEST(ClipboardReport, MinusReportBeginsWithItsIdentifierLine) {
     sheets.Minus.DiscIdentification = "[DVD-R:MCC 03RG20]";
     const ClipboardReport report = Build(sheets, SheetId::Minus, OptionState{});
     EXPECT_EQ(report.StatusLine, "DVD-R/-RW Medium Information Copied To Clipboard");
-    EXPECT_EQ(report.Text.rfind("Unique Disc Identifier : [DVD-R:MCC 03RG20]\r\n" + Separator + "\r\nDisc Type", 0), 0u);
+    EXPECT_EQ(report.Text.rfind("Unique Disc Identifier : [DVD-R:MCC 03RG20]\r\n" + Separator + "\r\nDisc Type", 0),
+              0u);
     EXPECT_EQ(report.Text.find("Media Type ID"), std::string::npos);
 }
 
@@ -56,8 +61,8 @@ TEST(ClipboardReport, AttachmentsByOption) {
         std::string tail; // what follows the seven value lines
     };
     const std::string program = Separator + "\r\n[Tavrel - https://home.example/]\r\n" + Separator;
-    const std::string pasteSection = "\r\n\r\n" + std::string(64, '-') + "\r\nDVD Media Type=DVD+R\r\n" +
-                                     std::string(64, '-');
+    const std::string pasteSection =
+        "\r\n\r\n" + std::string(64, '-') + "\r\nDVD Media Type=DVD+R\r\n" + std::string(64, '-');
     const Row rows[] = {
         {"listing", true, false, false, true, Separator + "\r\n** INFO : listing\r\n0000 : 00\r\n" + program},
         {"capabilities", false, true, false, true, Separator + "\r\n** INFO : speeds\r\n" + program},

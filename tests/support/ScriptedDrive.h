@@ -85,12 +85,14 @@ public:
         std::deque<ScriptedAnswer> Answers;
         std::shared_ptr<ScriptLog> Log = std::make_shared<ScriptLog>();
     };
-    explicit ScriptedBackend(std::vector<Drive> drives, std::int32_t mode = 2) : drives_(std::move(drives)), mode_(mode) {}
+    explicit ScriptedBackend(std::vector<Drive> drives, std::int32_t mode = 2)
+        : drives_(std::move(drives)), mode_(mode) {}
     std::int32_t InterfaceMode() const override { return mode_; }
     std::vector<DeviceCandidate> OpenDevices() override {
         std::vector<DeviceCandidate> candidates;
         for (Drive& drive : drives_)
-            candidates.push_back({drive.Name, drive.Address, std::make_unique<ScriptedDrive>(drive.Answers, drive.Log)});
+            candidates.push_back(
+                {drive.Name, drive.Address, std::make_unique<ScriptedDrive>(drive.Answers, drive.Log)});
         return candidates;
     }
 

@@ -70,12 +70,13 @@ bool WaitForDisc(CliEnvironment& environment, CommandSet& drive) {
 
 ordered_json CaptureDrive(CliEnvironment& environment, CommandSet& drive, const DeviceEntry& device) {
     ordered_json raw = ordered_json::object();
-    raw["12"] = Answer(drive, [&](std::uint8_t* b) { return drive.Inquiry(b); }, Mmc::InquiryDriveLength);
+    raw["12"] = Answer(
+        drive, [&](std::uint8_t* b) { return drive.Inquiry(b); }, Mmc::InquiryDriveLength);
     for (std::uint8_t feature : {Mmc::FeatureDvdPlusR, Mmc::FeatureDvdPlusRw, Mmc::FeatureDvdMinusRw}) {
         char key[8];
         std::snprintf(key, sizeof key, "46-%02X", feature);
-        raw[key] = Answer(drive, [&](std::uint8_t* b) { return drive.GetConfiguration(feature, b); },
-                          Mmc::FeatureReplyLength);
+        raw[key] = Answer(
+            drive, [&](std::uint8_t* b) { return drive.GetConfiguration(feature, b); }, Mmc::FeatureReplyLength);
     }
     const bool ready = WaitForDisc(environment, drive);
     if (!ready)
@@ -83,17 +84,18 @@ ordered_json CaptureDrive(CliEnvironment& environment, CommandSet& drive, const 
     for (std::uint8_t format : {Mmc::FormatAdip, Mmc::FormatPhysical, Mmc::FormatPrerecorded}) {
         char key[8];
         std::snprintf(key, sizeof key, "AD-%02X", format);
-        raw[key] = Answer(drive, [&](std::uint8_t* b) { return drive.ReadDvdStructure(format, b, Mmc::StructureFullLength); },
-                          Mmc::StructureFullLength);
+        raw[key] = Answer(
+            drive, [&](std::uint8_t* b) { return drive.ReadDvdStructure(format, b, Mmc::StructureFullLength); },
+            Mmc::StructureFullLength);
     }
-    raw["AC"] = Answer(drive, [&](std::uint8_t* b) { return drive.GetPerformanceWriteSpeeds(b); },
-                       Mmc::PerformanceReplyLength);
-    raw["5A"] = Answer(drive, [&](std::uint8_t* b) { return drive.ModeSenseCapabilities(b); },
-                       Mmc::ModeSenseReplyLength);
+    raw["AC"] = Answer(
+        drive, [&](std::uint8_t* b) { return drive.GetPerformanceWriteSpeeds(b); }, Mmc::PerformanceReplyLength);
+    raw["5A"] = Answer(
+        drive, [&](std::uint8_t* b) { return drive.ModeSenseCapabilities(b); }, Mmc::ModeSenseReplyLength);
 
     ordered_json profile;
-    profile["description"] = "Captured from " + device.VendorId + " " + device.ProductId + " (" +
-                             device.DriveLetter + ") on " + Today() + " by tavrel-cli";
+    profile["description"] = "Captured from " + device.VendorId + " " + device.ProductId + " (" + device.DriveLetter +
+                             ") on " + Today() + " by tavrel-cli";
     profile["drive"] = {{"vendor", device.VendorId}, {"product", device.ProductId}, {"peripheralType", 5}};
     profile["raw"] = raw;
     return profile;

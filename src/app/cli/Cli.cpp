@@ -55,8 +55,8 @@ int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
                               "List the 4-byte header preceding the 'Media Code'-block");
     identifyCommand->get_option("--record")->excludes("--json");
 
-    CLI::App* capture = app.add_subcommand(
-        "capture", "Record a drive's answers to the identification commands as an emulator profile");
+    CLI::App* capture =
+        app.add_subcommand("capture", "Record a drive's answers to the identification commands as an emulator profile");
     AddCommonOptions(*capture, profiles, trace);
     capture->add_option("FILE", captureFile, "The profile file to write")->required();
     capture->add_option("--drive", captureDrive, "Use the N-th listed writer (1-based)")->check(CLI::PositiveNumber);

@@ -34,7 +34,9 @@ CliSession::CliSession(CliEnvironment& environment, const SessionOptions& option
     Drives = std::make_unique<DriveList>(State, *Drive, *Run);
 }
 
-CliSession::~CliSession() { State.Log.SetListener(nullptr); }
+CliSession::~CliSession() {
+    State.Log.SetListener(nullptr);
+}
 
 void CliSession::LineAdded(LogWindowId window, const LogLine& line) {
     if (window == LogWindowId::Status) {
@@ -89,7 +91,9 @@ RunOutcome CliSession::Identify() {
     return Run->LastOutcome();
 }
 
-std::vector<std::string> CliSession::StatusLines() const { return statusLines_; }
+std::vector<std::string> CliSession::StatusLines() const {
+    return statusLines_;
+}
 
 int ExitCodeOf(RunOutcome outcome) {
     switch (outcome) {

@@ -7,7 +7,11 @@
 
 int main(int argc, char** argv) {
     tavrel::QtSettingsStore settings;
-    tavrel::cli::CliEnvironment environment{std::cout, std::cerr, tavrel::SystemClock(), settings,
-                                            tavrel::BackendSettings::FromEnvironment(), ::isatty(STDOUT_FILENO) == 1};
+    tavrel::cli::CliEnvironment environment{std::cout,
+                                            std::cerr,
+                                            tavrel::SystemClock(),
+                                            settings,
+                                            tavrel::BackendSettings::FromEnvironment(),
+                                            ::isatty(STDOUT_FILENO) == 1};
     return tavrel::cli::RunCli(argc, argv, environment);
 }

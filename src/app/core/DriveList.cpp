@@ -35,7 +35,9 @@ std::string RevisionText(const std::array<std::uint8_t, Mmc::InquiryDriveLength>
     return revision;
 }
 
-const char* Word(int count) { return count == 1 ? "Drive" : "Drives"; }
+const char* Word(int count) {
+    return count == 1 ? "Drive" : "Drives";
+}
 
 } // namespace
 
@@ -111,8 +113,8 @@ bool DriveList::AddDriveIfWriter(std::int32_t id) {
     entry.Product = product.substr(0, EntryTextLimit);
     entry.Firmware = revision.substr(0, EntryTextLimit);
     state_.DriveTable.push_back(entry);
-    state_.Log.PrintDebug("=> Drive Accepted : ComboxBoxitem=%d - DriveLibraryID=%d",
-                          int(state_.DriveItems.size()) - 1, id);
+    state_.Log.PrintDebug("=> Drive Accepted : ComboxBoxitem=%d - DriveLibraryID=%d", int(state_.DriveItems.size()) - 1,
+                          id);
     return true;
 }
 
@@ -202,8 +204,7 @@ void DriveList::SelectItem(int index) {
 void DriveList::SourceDriveChange() {
     const int index = state_.SelectedItem;
     const std::int32_t id = state_.SelectedEntry().LibraryId;
-    state_.Log.PrintDebug("Drive selection changed : ComboboxItem %d active [0=first] = DriveLibraryID %d", index,
-                          id);
+    state_.Log.PrintDebug("Drive selection changed : ComboboxItem %d active [0=first] = DriveLibraryID %d", index, id);
     drive_.SelectDevice(id);
     ShowWriterLogos(index);
     run_.ResetResults();

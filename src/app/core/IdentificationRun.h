@@ -16,7 +16,7 @@ enum class RunOutcome {
     UnsupportedMedium, // neither DVD+ feature current and format 0Eh refused
 };
 
-constexpr int PollDiscTicks = 12;              // one test a second for about 12 seconds
+constexpr int PollDiscTicks = 12; // one test a second for about 12 seconds
 constexpr unsigned PollDiscIntervalMs = 1000;
 
 // One identification: lock, reset, wait for the disc, decide its family, decode, report, unlock.

@@ -45,12 +45,16 @@ void MainState::ProcessPendingMessages() {
         Log.ProcessPendingMessages();
 }
 
-void MainState::DebugText(std::string_view line) { Log.PrintDebug("%.*s", int(line.size()), line.data()); }
+void MainState::DebugText(std::string_view line) {
+    Log.PrintDebug("%.*s", int(line.size()), line.data());
+}
 
 void MainState::MediaBlockText(std::string_view line) {
     Log.PrintMediaBlock("%.*s", int(line.size()), line.data());
 }
 
-void MainState::RecordText(std::string_view line) { Submission->Record.AddText(line); }
+void MainState::RecordText(std::string_view line) {
+    Submission->Record.AddText(line);
+}
 
 } // namespace tavrel

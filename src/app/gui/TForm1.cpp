@@ -21,7 +21,9 @@
 #include <QToolButton>
 
 // The named bitmaps live in this library's resource file; a static library must ask for them.
-static void InitNamedBitmaps() { Q_INIT_RESOURCE(tavrel); }
+static void InitNamedBitmaps() {
+    Q_INIT_RESOURCE(tavrel);
+}
 
 namespace tavrel {
 
@@ -58,9 +60,8 @@ QLabel* Logo(QWidget* parent, const char* name) {
 } // namespace
 
 TForm1::TForm1(DriveCommands& drive, SettingsAccess& settings, DesktopSeams seams)
-    : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                               Qt::MSWindowsFixedSizeDialogHint),
+    : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       drive_(drive), settings_(settings), seams_(std::move(seams)) {
     InitNamedBitmaps();
     setObjectName(QStringLiteral("Form1"));
@@ -199,6 +200,9 @@ void TForm1::FormCreate() {
     state_.Log.StatusBold = false;
     DebugForm = new TDebugForm(this);
     DebugForm->hide();
+    connect(DebugForm->DebugMemo, &LogRichEdit::CopyRequested, this, &TForm1::CopyLogWindow);
+    connect(DebugForm->DebugMemo, &LogRichEdit::ClearAllRequested, this,
+            [this] { state_.Log.Clear(LogWindowId::Debug); });
     AboutForm = new TAboutForm(this);
 
     state_.Log.ProcessPendingMessages = [] { QCoreApplication::processEvents(); };

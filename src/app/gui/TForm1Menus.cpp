@@ -30,18 +30,23 @@ QMenu* AddMenu(QWidget* parent, const char* name, const QString& caption) {
     return menu;
 }
 
-const QString SiteCaption = QStringLiteral("Attach Data Formatted For %1/DVDmedia").arg(QStringLiteral(TAVREL_MEDIA_SITE_HOST));
+const QString SiteCaption =
+    QStringLiteral("Attach Data Formatted For %1/DVDmedia").arg(QStringLiteral(TAVREL_MEDIA_SITE_HOST));
 
 } // namespace
 
-bool TForm1::IsOptionOn(const QAction* item) { return item->property(ImageIndex).toInt() != 0; }
+bool TForm1::IsOptionOn(const QAction* item) {
+    return item->property(ImageIndex).toInt() != 0;
+}
 
 void TForm1::SetOption(QAction* item, bool on) {
     item->setProperty(ImageIndex, on ? 1 : 0);
     item->setIcon(QIcon(NamedBitmap(on ? "ID_OPTION_ON" : "ID_OPTION_OFF")));
 }
 
-void TForm1::ToggleOption(QAction* item) { SetOption(item, !IsOptionOn(item)); }
+void TForm1::ToggleOption(QAction* item) {
+    SetOption(item, !IsOptionOn(item));
+}
 
 void TForm1::BuildMenus() {
     QMenuBar* bar = menuBar();
@@ -218,12 +223,20 @@ void TForm1::ImportantInformation1Click() {
     seams_.OpenUrl(QUrl::fromLocalFile(manual));
 }
 
-void TForm1::VisitTavrelWebSiteClick() { seams_.OpenUrl(QUrl(QString::fromStdString(state_.HomePageAddress))); }
+void TForm1::VisitTavrelWebSiteClick() {
+    seams_.OpenUrl(QUrl(QString::fromStdString(state_.HomePageAddress)));
+}
 
-void TForm1::VisitTavrelWebSiteMirrorClick() { seams_.OpenUrl(QUrl(QStringLiteral(TAVREL_ALTERNATE_LINK))); }
+void TForm1::VisitTavrelWebSiteMirrorClick() {
+    seams_.OpenUrl(QUrl(QStringLiteral(TAVREL_ALTERNATE_LINK)));
+}
 
-void TForm1::E_MailClick() { seams_.OpenUrl(QUrl(QStringLiteral("mailto:" TAVREL_CONTACT_ADDRESS))); }
+void TForm1::E_MailClick() {
+    seams_.OpenUrl(QUrl(QStringLiteral("mailto:" TAVREL_CONTACT_ADDRESS)));
+}
 
-void TForm1::StatusBar1Click() { VisitTavrelWebSiteClick(); }
+void TForm1::StatusBar1Click() {
+    VisitTavrelWebSiteClick();
+}
 
 } // namespace tavrel

@@ -51,11 +51,17 @@ void TForm1::ADIP_ButtonClick() {
     run_->ADIP_ButtonClick();
 }
 
-void TForm1::IdentifyClick() { ADIP_Button->click(); }
+void TForm1::IdentifyClick() {
+    ADIP_Button->click();
+}
 
-void TForm1::CopyToClipboardClick() { ClipboardButton->click(); }
+void TForm1::CopyToClipboardClick() {
+    ClipboardButton->click();
+}
 
-void TForm1::ExitClick() { close(); }
+void TForm1::ExitClick() {
+    close();
+}
 
 void TForm1::AboutClick() {
     AboutForm->Prepare(QString::fromStdString(state_.VersionLong));
@@ -175,9 +181,13 @@ void TForm1::ResultsChanged() {
     SetLines(DunmereRichEdit, state_.Sheets.PasteLines);
 }
 
-void TForm1::ActiveSheetChanged() { PlusMinusPageControl->ShowSheet(state_.Sheets.Active); }
+void TForm1::ActiveSheetChanged() {
+    PlusMinusPageControl->ShowSheet(state_.Sheets.Active);
+}
 
-void TForm1::ShowStatusTab() { LoggingPageControl->setCurrentWidget(StatusTabSheet); }
+void TForm1::ShowStatusTab() {
+    LoggingPageControl->setCurrentWidget(StatusTabSheet);
+}
 
 void TForm1::DriveListChanged() {
     const QSignalBlocker blocker(SourceDrive);

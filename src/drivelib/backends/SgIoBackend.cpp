@@ -12,9 +12,9 @@
 namespace tavrel {
 
 namespace {
-constexpr unsigned char SenseBufferSize = 24; // sense bytes asked of the kernel
-constexpr std::size_t SenseCopied = 20;       // sense bytes kept in the request block
-constexpr unsigned short HostTimedOut = 0x03; // DID_TIME_OUT
+constexpr unsigned char SenseBufferSize = 24;   // sense bytes asked of the kernel
+constexpr std::size_t SenseCopied = 20;         // sense bytes kept in the request block
+constexpr unsigned short HostTimedOut = 0x03;   // DID_TIME_OUT
 constexpr unsigned short DriverTimedOut = 0x06; // DRIVER_TIMEOUT
 constexpr unsigned short DriverSense = 0x08;    // DRIVER_SENSE: sense data is valid, not a failure
 
@@ -25,7 +25,9 @@ void MarkTransportFailure(RequestBlock& request) {
 }
 } // namespace
 
-SgIoTransport::~SgIoTransport() { system_.Close(fd_); }
+SgIoTransport::~SgIoTransport() {
+    system_.Close(fd_);
+}
 
 SendResult SgIoTransport::Send(RequestBlock& request, std::span<std::uint8_t> transfer, std::uint32_t& systemError) {
     unsigned char sense[SenseBufferSize] = {};
@@ -78,7 +80,9 @@ SgIoBackend::SgIoBackend(std::vector<std::string> nodes, SgIoSystem& system)
             nodes_.push_back("/dev/sr" + std::to_string(n));
 }
 
-std::int32_t SgIoBackend::InterfaceMode() const { return InterfacePassThrough; }
+std::int32_t SgIoBackend::InterfaceMode() const {
+    return InterfacePassThrough;
+}
 
 // Read-write first, else read-only; both non-blocking so that a drive without a disc opens.
 int SgIoBackend::OpenNode(const std::string& node) {
@@ -94,7 +98,8 @@ DeviceAddress SgIoBackend::QueryAddress(int fd) {
         int hostUniqueId;
     } idLun{};
     int busNumber = 0;
-    if (system_.Ioctl(fd, SCSI_IOCTL_GET_IDLUN, &idLun) < 0 || system_.Ioctl(fd, SCSI_IOCTL_GET_BUS_NUMBER, &busNumber) < 0)
+    if (system_.Ioctl(fd, SCSI_IOCTL_GET_IDLUN, &idLun) < 0 ||
+        system_.Ioctl(fd, SCSI_IOCTL_GET_BUS_NUMBER, &busNumber) < 0)
         return UnknownAddress;
     const auto id = unsigned(idLun.deviceId);
     return {std::uint8_t(busNumber), std::uint8_t(id >> 16), std::uint8_t(id), std::uint8_t(id >> 8)};

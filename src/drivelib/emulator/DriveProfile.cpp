@@ -107,8 +107,8 @@ std::vector<DriveProfile::Speed> ReadSpeeds(Reader& reader, const json& list, co
     for (const json& item : list) {
         if (!item.is_object())
             return reader.Fail("a speed must be an object"), speeds;
-        speeds.push_back({std::uint8_t(reader.Number(item, rotationKey, 0, 7)),
-                          reader.Number(item, "kbps", 0, 0xFFFFFFFFu)});
+        speeds.push_back(
+            {std::uint8_t(reader.Number(item, rotationKey, 0, 7)), reader.Number(item, "kbps", 0, 0xFFFFFFFFu)});
     }
     return speeds;
 }
@@ -198,9 +198,8 @@ void ReadBehaviour(Reader& reader, const json& root, DriveProfile& profile) {
 bool IsBareName(const std::string& name) {
     if (name.empty() || name.find("..") != std::string::npos)
         return false;
-    return std::all_of(name.begin(), name.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '+' || c == '-' || c == '_' || c == '.';
-    });
+    return std::all_of(name.begin(), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '_' || c == '.'; });
 }
 
 std::string StemOf(const std::string& path) {

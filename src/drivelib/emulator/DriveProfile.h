@@ -18,9 +18,9 @@ struct DriveProfile {
         bool Write = false;   // the Write bit of features 2Ah and 2Bh
     };
     struct Structure {
-        std::vector<std::uint8_t> Block;     // the block without the 4-byte header
-        std::optional<SenseTriple> Refusal;  // the format is refused with this sense
-        std::optional<std::uint32_t> Cap;    // the drive returns at most this many bytes
+        std::vector<std::uint8_t> Block;    // the block without the 4-byte header
+        std::optional<SenseTriple> Refusal; // the format is refused with this sense
+        std::optional<std::uint32_t> Cap;   // the drive returns at most this many bytes
     };
     struct Speed {
         std::uint8_t Rotation = 0; // WRC of GET PERFORMANCE, rotation control of MODE SENSE
@@ -48,10 +48,10 @@ struct DriveProfile {
     std::vector<Speed> ModeSenseSpeeds;
     std::optional<std::uint32_t> ModeSenseAnnounced; // descriptor count the page announces
 
-    int NotReadyTests = 0;       // TEST UNIT READY answers 2/04/01 this many times
+    int NotReadyTests = 0;          // TEST UNIT READY answers 2/04/01 this many times
     bool UnitAttentionOnce = false; // the first command answers 6/28/00
-    int BusyCount = 0;           // the first commands answer BUSY this many times
-    std::uint32_t LatencyMs = 0; // per command
+    int BusyCount = 0;              // the first commands answer BUSY this many times
+    std::uint32_t LatencyMs = 0;    // per command
 
     std::map<std::string, Reply> Raw; // key: opcode ("12", "AC", "5A", "00"), "46-2B" or "AD-11"
 };

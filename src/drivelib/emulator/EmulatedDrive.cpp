@@ -54,13 +54,15 @@ void Put32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t v
     Put16(bytes, offset + 2, value);
 }
 
-char HexChar(unsigned value) { return "0123456789ABCDEF"[value & 0x0F]; }
+char HexChar(unsigned value) {
+    return "0123456789ABCDEF"[value & 0x0F];
+}
 
 } // namespace
 
 EmulatedDrive::EmulatedDrive(DriveProfile profile, Clock& clock)
-    : profile_(std::move(profile)), clock_(clock), notReadyLeft_(profile_.NotReadyTests),
-      busyLeft_(profile_.BusyCount), unitAttentionPending_(profile_.UnitAttentionOnce) {
+    : profile_(std::move(profile)), clock_(clock), notReadyLeft_(profile_.NotReadyTests), busyLeft_(profile_.BusyCount),
+      unitAttentionPending_(profile_.UnitAttentionOnce) {
     Prepare();
 }
 
@@ -169,7 +171,8 @@ void EmulatedDrive::Complete(RequestBlock& request, const Answer& answer, std::s
                              std::uint32_t allocation, std::uint32_t cap) {
     if (answer.Sense)
         return CheckCondition(request, *answer.Sense);
-    const std::size_t count = std::min({answer.Data.size(), std::size_t(allocation), transfer.size(), std::size_t(cap)});
+    const std::size_t count =
+        std::min({answer.Data.size(), std::size_t(allocation), transfer.size(), std::size_t(cap)});
     std::copy_n(answer.Data.begin(), count, transfer.begin());
     request.Set(RequestLayout::Status, StatusComplete);
     request.Set(RequestLayout::HostAdapterStatus, 0x00);

@@ -8,7 +8,9 @@ namespace tavrel {
 EmulatorBackend::EmulatorBackend(std::vector<DriveProfile> profiles, Clock& clock, std::vector<std::string> errors)
     : profiles_(std::move(profiles)), clock_(clock), errors_(std::move(errors)) {}
 
-std::int32_t EmulatorBackend::InterfaceMode() const { return InterfaceSimulated; }
+std::int32_t EmulatorBackend::InterfaceMode() const {
+    return InterfaceSimulated;
+}
 
 std::vector<DeviceCandidate> EmulatorBackend::OpenDevices() {
     std::vector<DeviceCandidate> candidates;

@@ -10,7 +10,9 @@ namespace tavrel {
 
 namespace {
 
-QColor ToQColor(Colour colour) { return QColor::fromRgb(QRgb(std::uint32_t(colour))); }
+QColor ToQColor(Colour colour) {
+    return QColor::fromRgb(QRgb(std::uint32_t(colour)));
+}
 
 QFont WindowFont(LogRichEdit::Kind kind) {
     if (kind == LogRichEdit::Kind::Status)

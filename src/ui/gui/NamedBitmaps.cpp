@@ -4,7 +4,9 @@
 
 namespace tavrel {
 
-QPixmap NamedBitmap(const char* name) { return QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(QLatin1String(name))); }
+QPixmap NamedBitmap(const char* name) {
+    return QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(QLatin1String(name)));
+}
 
 QIcon TwoGlyphIcon(const char* name) {
     const QPixmap both = NamedBitmap(name);

@@ -109,8 +109,12 @@ void ResultSheetView::Render(const ResultSheets& sheets) {
     SetValue(minus_, QStringLiteral("M_DiscCapacity_Label"), m.DiscCapacity);
 }
 
-void ResultSheetView::ShowSheet(SheetId sheet) { setCurrentWidget(sheet == SheetId::Plus ? plus_ : minus_); }
+void ResultSheetView::ShowSheet(SheetId sheet) {
+    setCurrentWidget(sheet == SheetId::Plus ? plus_ : minus_);
+}
 
-SheetId ResultSheetView::ActiveSheet() const { return currentWidget() == minus_ ? SheetId::Minus : SheetId::Plus; }
+SheetId ResultSheetView::ActiveSheet() const {
+    return currentWidget() == minus_ ? SheetId::Minus : SheetId::Plus;
+}
 
 } // namespace tavrel

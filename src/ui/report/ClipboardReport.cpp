@@ -105,7 +105,9 @@ ClipboardReport BuildClipboardReport(const ReportInputs& inputs) {
     return result;
 }
 
-std::string HtmlDocumentOf(const std::string& text) { return HtmlPrefix + HtmlFragment(text) + HtmlSuffix; }
+std::string HtmlDocumentOf(const std::string& text) {
+    return HtmlPrefix + HtmlFragment(text) + HtmlSuffix;
+}
 
 std::string FormatClipboardText(const std::string& text, ClipboardForm form) {
     switch (form) {

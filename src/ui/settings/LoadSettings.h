@@ -27,6 +27,8 @@ std::optional<std::int32_t> ParseSettingNumber(const std::string& text);
 void IncrementIdentifyCount(SettingsAccess& settings, std::int32_t& counter);
 
 // "YES" or "NO".
-inline const char* YesNo(bool on) { return on ? "YES" : "NO"; }
+inline const char* YesNo(bool on) {
+    return on ? "YES" : "NO";
+}
 
 } // namespace tavrel

@@ -8,7 +8,8 @@ namespace tavrel {
 
 QtSettingsStore::QtSettingsStore()
     : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                            QStringLiteral(TAVREL_SETTINGS_KEY), QStringLiteral(TAVREL_SETTINGS_KEY))) {}
+                                            QStringLiteral(TAVREL_SETTINGS_KEY), QStringLiteral(TAVREL_SETTINGS_KEY))) {
+}
 
 QtSettingsStore::QtSettingsStore(const QString& fileName)
     : settings_(std::make_unique<QSettings>(fileName, QSettings::IniFormat)) {}

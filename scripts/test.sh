@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test: the normal build with warnings as errors, then the core
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets everything up and runs every test: the format check; the build with warnings as errors and all
+# its tests (the GUI tests offscreen); the core tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer; a bounded fuzzing run; the real program driven under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh

@@ -56,21 +56,7 @@ void CliSession::LineAdded(LogWindowId window, const LogLine& line) {
 void CliSession::Start() {
     for (const std::string& error : Drive->Errors())
         env_.Err << "tavrel-cli: " << error << '\n';
-    State.Log.PrintStatus("Tavrel V%s", State.VersionString.c_str());
-    State.Log.PrintStatus("Initializing ASPI/SPTI Drive Interface");
-    switch (Drive->GetInterfaceMode()) {
-    case InterfaceAspi:
-        State.Log.PrintStatus("ASPI Drive Interface Successfully Initialized");
-        break;
-    case InterfacePassThrough:
-        State.Log.PrintStatus("SPTI Drive Interface Successfully Initialized");
-        break;
-    case InterfaceSimulated:
-        State.Log.PrintStatus("Simulated Drive Interface Successfully Initialized");
-        break;
-    default:
-        break;
-    }
+    WriteStartupLines(State, *Drive);
     Run->ResetResults();
     Drives->PopulateDriveList();
 }

@@ -11,6 +11,29 @@ namespace tavrel {
 IdentificationRun::IdentificationRun(MainState& state, DriveCommands& drive, SettingsAccess& settings)
     : state_(state), drive_(drive), settings_(settings) {}
 
+void WriteStartupLines(MainState& state, const ASPI& drive) {
+    state.Log.PrintStatus("Tavrel V%s", state.VersionString.c_str());
+    state.Log.PrintStatus("Initializing ASPI/SPTI Drive Interface");
+    switch (drive.GetInterfaceMode()) {
+    case InterfaceAspi:
+        state.Log.PrintStatus("ASPI Drive Interface Successfully Initialized");
+        break;
+    case InterfacePassThrough:
+        state.Log.PrintStatus("SPTI Drive Interface Successfully Initialized");
+        break;
+    case InterfaceSimulated:
+        state.Log.PrintStatus("Simulated Drive Interface Successfully Initialized");
+        break;
+    default:
+        break; // the drive list reports the failure
+    }
+    for (const std::string& error : drive.Errors()) {
+        state.Log.StatusColour = Colour::Red;
+        state.Log.PrintStatus("ERROR : %s", error.c_str());
+        state.Log.StatusColour = Colour::Black;
+    }
+}
+
 void IdentificationRun::SetCloseAllowed(bool allowed) {
     state_.Notify(&MainStateListener::CloseAllowedChanged, allowed);
     state_.MayClose = allowed;
@@ -131,6 +154,15 @@ void IdentificationRun::ReportDecoderResult(bool succeeded) {
     }
 }
 
+// The bold line that names the disc family; the family's sheet comes to the front.
+void IdentificationRun::AnnounceFamily(SheetId sheet, const char* line, int discKind) {
+    state_.Log.StatusBold = true;
+    state_.SetActiveSheet(sheet);
+    state_.Log.PrintStatus("%s", line);
+    state_.DiscKind = discKind;
+    state_.Log.StatusBold = false;
+}
+
 void IdentificationRun::IdentifyDisc() {
     state_.Log.PrintDebug("Get Configuration to determine Disc Type....");
     state_.DiscKind = DiscKindNone;
@@ -140,21 +172,13 @@ void IdentificationRun::IdentifyDisc() {
     GetConfigFeature(drive_, state_.Log, Mmc::FeatureDvdPlusRw, plusRw, &errorText);
 
     if (plusR.Current || plusRw.Current) {
-        state_.Log.StatusBold = true;
-        state_.SetActiveSheet(SheetId::Plus);
-        state_.Log.PrintStatus("DVD+R/+RW Medium Detected. Starting Identification...");
-        state_.DiscKind = DiscKindPlus;
-        state_.Log.StatusBold = false;
+        AnnounceFamily(SheetId::Plus, "DVD+R/+RW Medium Detected. Starting Identification...", DiscKindPlus);
         DecodeContext context = MakeDecodeContext();
         ReportDecoderResult(DecodeAdip(context, plusR.Current ? PlusHint::DvdPlusR : PlusHint::DvdPlusRw));
         return;
     }
     if (drive_.ReadMediaCodeBlock(Mmc::FormatPrerecorded, state_.MediaCodeBlock.data()) == StatusComplete) {
-        state_.Log.StatusBold = true;
-        state_.SetActiveSheet(SheetId::Minus);
-        state_.Log.PrintStatus("DVD-R/-RW Medium Detected. Starting Identification...");
-        state_.DiscKind = DiscKindMinus;
-        state_.Log.StatusBold = false;
+        AnnounceFamily(SheetId::Minus, "DVD-R/-RW Medium Detected. Starting Identification...", DiscKindMinus);
         DecodeContext context = MakeDecodeContext();
         ReportDecoderResult(DecodePrerecorded(context, state_.MediaCodeBlock));
         return;

@@ -19,6 +19,9 @@ enum class RunOutcome {
 constexpr int PollDiscTicks = 12; // one test a second for about 12 seconds
 constexpr unsigned PollDiscIntervalMs = 1000;
 
+// The start-up lines of the status log: the version, the drive interface, the back-end's errors.
+void WriteStartupLines(MainState& state, const ASPI& drive);
+
 // One identification: lock, reset, wait for the disc, decide its family, decode, report, unlock.
 // Something outside calls PollDiscTimerTimer once a second while PollDiscTimerEnabled() holds: the
 // window's timer, the command-line tool's loop, or a test.
@@ -43,6 +46,7 @@ public:
 
 private:
     void SetPollTimer(bool enabled);
+    void AnnounceFamily(SheetId sheet, const char* line, int discKind);
     void PrintFailureLine(const char* prefix);
     void WriteOpeningRecordLines();
     void ReportDecoderResult(bool succeeded);

@@ -215,26 +215,7 @@ void TForm1::FormCreate() {
     state_.HomePageAddress = TAVREL_HOME_PAGE;
     state_.VersionLong = "V3.2 Build#2 [DEC-5-2003]";
     state_.VersionString = "3.2";
-    state_.Log.PrintStatus("Tavrel V%s", state_.VersionString.c_str());
-    state_.Log.PrintStatus("Initializing ASPI/SPTI Drive Interface");
-    switch (drive_.GetInterfaceMode()) {
-    case InterfaceAspi:
-        state_.Log.PrintStatus("ASPI Drive Interface Successfully Initialized");
-        break;
-    case InterfacePassThrough:
-        state_.Log.PrintStatus("SPTI Drive Interface Successfully Initialized");
-        break;
-    case InterfaceSimulated:
-        state_.Log.PrintStatus("Simulated Drive Interface Successfully Initialized");
-        break;
-    default:
-        break;
-    }
-    for (const std::string& error : drive_.Errors()) {
-        state_.Log.StatusColour = Colour::Red;
-        state_.Log.PrintStatus("ERROR : %s", error.c_str());
-        state_.Log.StatusColour = Colour::Black;
-    }
+    WriteStartupLines(state_, drive_);
     run_->ResetResults();
     drives_->PopulateDriveList();
 

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git python3
     libgtest-dev googletest nlohmann-json3-dev libcli11-dev zlib1g-dev
-    qt6-base-dev qt6-charts-dev libgl-dev
+    qt6-base-dev libqt6opengl6-dev qt6-charts-dev libgl-dev
     clang libclang-rt-14-dev clang-format
     hyperfine time
     fonts-wine fonts-liberation fonts-dejavu-core xvfb xdotool imagemagick x11-utils xauth

@@ -19,6 +19,8 @@
 #include <QMimeData>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -241,6 +243,37 @@ private slots:
         h.ClipboardText.clear();
         QTest::keyClick(h.Window->StatusWindow, Qt::Key_C, Qt::ControlModifier); // nothing selected: everything
         QVERIFY(h.ClipboardText.contains(QStringLiteral("1 Supported Drive Found")));
+    }
+
+    void copySelectionCopiesOnlyTheSelectedCharacters() {
+        Harness h({"dvd+r"});
+        QTextCursor cursor = h.Window->StatusWindow->textCursor();
+        const int start = h.Window->StatusWindow->toPlainText().indexOf(QStringLiteral("Tavrel V3.2"));
+        cursor.setPosition(start);
+        cursor.setPosition(start + 11, QTextCursor::KeepAnchor);
+        h.Window->StatusWindow->setTextCursor(cursor);
+        QTest::keyClick(h.Window->StatusWindow, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(h.ClipboardText, QStringLiteral("\r\nTavrel V3.2\r\n"));
+        QVERIFY(h.ClipboardRtf.endsWith("\r\n\\par } "));
+    }
+
+    void linksInTheStatusLogShowAHandAndOpenTheHomePage() {
+        Harness h({"dvd+r"});
+        h.Window->show();
+        h.Window->State().Log.PrintStatus("Visit http://example.invalid/page for news");
+        QTest::qWait(20);
+        LogRichEdit* status = h.Window->StatusWindow;
+        const QRect link = status->cursorRect(status->document()->find(QStringLiteral("http://example")));
+        QTest::mouseMove(status->viewport(), link.center() + QPoint(4, 0));
+        QTRY_VERIFY(status->HandCursorShown());
+        QTest::mouseClick(status->viewport(), Qt::LeftButton, {}, link.center() + QPoint(4, 0));
+        QCOMPARE(h.Opened.size(), std::size_t(1));
+        QCOMPARE(h.Opened[0].toString().toStdString(), h.Window->State().HomePageAddress);
+        const QRect plain = status->cursorRect(status->document()->find(QStringLiteral("Initializing")));
+        QTest::mouseMove(status->viewport(), plain.center() + QPoint(4, 0));
+        QTRY_VERIFY(!status->HandCursorShown());
+        QTest::mouseClick(h.Window->StatusBarPanel, Qt::LeftButton);
+        QCOMPARE(h.Opened.size(), std::size_t(2));
     }
 
     void optionsPersistWithTheirDefaults() {

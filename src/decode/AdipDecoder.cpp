@@ -2,6 +2,7 @@
 
 #include "AdipBlock.h"
 #include "CapacityText.h"
+#include "DiscTypeTexts.h"
 #include "MediaCodeListing.h"
 #include "WriteSpeedReport.h"
 
@@ -58,19 +59,13 @@ void DescribeCapacity(DecodeContext& context, std::uint32_t capacity) {
 }
 
 void DescribeDiscType(DecodeContext& context, PlusKind kind, std::uint32_t capacity, Identity& identity) {
-    const char* label = "[DVD+RW]";
-    const char* udi = "DVD+RW:";
-    const char* paste = "DVD Media Type=DVD+RW\r\n";
-    const char* record = "DISC_TYPE=DVD+RW";
-    if (kind == PlusKind::DvdPlusR && capacity > DualLayerThreshold) {
-        label = "[DVD+R DL]", udi = "DVD+R-DL:", paste = "DVD Media Type=DVD+R DL\r\n", record = "DISC_TYPE=DVD+R-DL";
-    } else if (kind == PlusKind::DvdPlusR) {
-        label = "[DVD+R]", udi = "DVD+R:", paste = "DVD Media Type=DVD+R\r\n", record = "DISC_TYPE=DVD+R";
-    }
-    context.Sheets.Plus.DiscType = label;
-    identity.Udi += udi;
-    identity.PasteText = paste;
-    context.Record.AddDataLine("%s", record);
+    const DiscTypeTexts& texts = kind == PlusKind::DvdPlusRw     ? DvdPlusRwTexts
+                                 : capacity > DualLayerThreshold ? DvdPlusRDlTexts
+                                                                 : DvdPlusRTexts;
+    context.Sheets.Plus.DiscType = texts.Label;
+    identity.Udi += texts.UdiPrefix;
+    identity.PasteText = texts.PasteLine;
+    context.Record.AddDataLine("%s", texts.RecordLine);
 }
 
 void DescribeIds(DecodeContext& context, const AdipFields& fields, const std::uint8_t* block, Identity& identity) {

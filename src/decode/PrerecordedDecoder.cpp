@@ -1,6 +1,7 @@
 #include "PrerecordedDecoder.h"
 
 #include "CapacityText.h"
+#include "DiscTypeTexts.h"
 #include "MediaCodeListing.h"
 #include "PrerecordedBlock.h"
 #include "WriteSpeedReport.h"
@@ -99,14 +100,11 @@ bool DecodePrerecorded(DecodeContext& context, MediaCodeBuffer& response) {
     const PrerecordedFields fields = ParsePrerecordedBlock(std::span<const std::uint8_t>(block, MediaCodeBlockSize));
     std::string udi = "[";
     log.PrintDebug("Disc Physical code=0x%02X", fields.PhysicalCode);
-    std::string paste;
-    if (fields.IsMinusRw()) {
-        minus.DiscType = "[DVD-RW]", udi += "DVD-RW:", paste = "DVD Media Type=DVD-RW\r\n";
-        record.AddDataLine("DISC_TYPE=DVD-RW");
-    } else {
-        minus.DiscType = "[DVD-R]", udi += "DVD-R:", paste = "DVD Media Type=DVD-R\r\n";
-        record.AddDataLine("DISC_TYPE=DVD-R");
-    }
+    const DiscTypeTexts& texts = fields.IsMinusRw() ? DvdMinusRwTexts : DvdMinusRTexts;
+    minus.DiscType = texts.Label;
+    udi += texts.UdiPrefix;
+    std::string paste = texts.PasteLine;
+    record.AddDataLine("%s", texts.RecordLine);
 
     minus.DiscCapacity = FormatCapacity(fields.Capacity());
     record.AddDataLine("BLANK_DISC_CAPACITY=%d", int(fields.Capacity()));

@@ -27,15 +27,8 @@ std::uint8_t* Block(MediaCodeBuffer& buffer) {
     return buffer.data() + ResponseHeaderSize;
 }
 
-void ReportReadFailure(DecodeContext& context, const char* format) {
-    const CommandOutcome& outcome = context.Drive.LastOutcome();
-    const char* keyName = nullptr;
-    const char* ascName = nullptr;
-    Tools::SenseTexts(outcome.SenseKey, outcome.Asc, keyName, ascName);
-    char text[TraceLineSize];
-    std::snprintf(text, sizeof text, "%s : %s - %s [%02X/%02X/%02X]", format, keyName, ascName, outcome.SenseKey,
-                  outcome.Asc, outcome.Ascq);
-    context.Log.PrintStatus("%s", text);
+void ReportReadFailure(DecodeContext& context, const char* prefix) {
+    context.Log.PrintStatus("%s : %s", prefix, Tools::OutcomeText(context.Drive.LastOutcome()).c_str());
 }
 
 void LetPendingMessagesRun(DecodeContext& context) {
@@ -108,17 +101,16 @@ void DescribeIds(DecodeContext& context, const AdipFields& fields, const std::ui
     else
         std::snprintf(text, sizeof text, "[Restricted Use : %3d]", fields.ApplicationCode);
     plus.DiscApplicationCode = text;
-    const std::string inner = plus.DiscApplicationCode.substr(1, plus.DiscApplicationCode.size() - 2);
-    context.Record.AddDataLine("DISC_APP_CODE=%s", inner.c_str());
+    context.Record.AddDataLine("DISC_APP_CODE=%s", WithoutBrackets(plus.DiscApplicationCode).c_str());
 }
 
-void DescribeRecordingSpeeds(DecodeContext& context, PlusKind kind, std::uint8_t* block, bool& warned) {
+// Every disc of the family is credited with 2.4x; each valid extended information block adds a speed.
+// The indicators are already masked with 3Fh by the parser.
+void DescribeRecordingSpeeds(DecodeContext& context, PlusKind kind, const AdipFields& fields, bool& warned) {
     LogOutput& log = context.Log;
     context.Listing.RecordIndex = 1;
     std::string speeds = "[2.4x";
     context.Record.AddDataLine("DISC_REC_SPEED_%02d=2.4", context.Listing.RecordIndex++);
-    block[AdipLayout::ExtendedIndicators] &= ExtendedIndicatorsAll;
-    const AdipFields fields = ParseAdipBlock(std::span<const std::uint8_t>(block, MediaCodeBlockSize));
     log.PrintDebug("Extended Info Indicators = %02X", fields.Indicators);
     for (int n = 0; n < AdipLayout::ExtendedInfoBlocks; ++n) {
         if ((fields.Indicators & (1 << n)) == 0)
@@ -218,12 +210,11 @@ bool DecodeAdip(DecodeContext& context, PlusHint hint) {
             DescribeCapacity(context, read.Capacity);
             DescribeDiscType(context, kind, read.Capacity, identity);
             DescribeIds(context, fields, block, identity);
-            DescribeRecordingSpeeds(context, kind, block, warned);
+            DescribeRecordingSpeeds(context, kind, fields, warned);
             context.Sheets.Plus.DiscIdentification = identity.Udi;
             if (context.SubmissionDiscLabel)
                 *context.SubmissionDiscLabel = identity.Udi;
-            const std::string bare = identity.Udi.substr(1, identity.Udi.size() - 2);
-            context.Record.AddDataLine("UNIQUE_DISC_ID=%s", bare.c_str());
+            context.Record.AddDataLine("UNIQUE_DISC_ID=%s", WithoutBrackets(identity.Udi).c_str());
             WriteSpeedReport(context);
             succeeded = true;
         } else {

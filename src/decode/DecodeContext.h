@@ -32,6 +32,12 @@ struct DecodeContext {
     std::string MediaSiteHost; // host name of the outside media-database site
 };
 
+// A bracketed label's text without its first and last character ("[General Purpose]" -> "General
+// Purpose"), as the record carries it.
+inline std::string WithoutBrackets(const std::string& label) {
+    return label.size() < 2 ? std::string() : label.substr(1, label.size() - 2);
+}
+
 // Adds a decoder's summary text ("DVD Media Type=...\r\nDVD Media Code=...") to the paste text, one
 // line per CR LF separated part.
 void AddPasteText(ResultSheets& sheets, const std::string& text);

@@ -10,10 +10,6 @@ namespace tavrel {
 
 namespace {
 
-std::string Inner(const std::string& bracketed) {
-    return bracketed.substr(1, bracketed.size() - 2);
-}
-
 std::string ApplicationCodeText(LogOutput& log, std::uint8_t code) {
     const int useBit = (code >> 6) & 1;
     log.PrintDebug("Disc application code=0x%02x", code);
@@ -126,7 +122,7 @@ bool DecodePrerecorded(DecodeContext& context, MediaCodeBuffer& response) {
     record.AddDataLine("PRODUCT_REV=NOT_SUPPORTED_BY_THIS_DISC_TYPE");
 
     minus.DiscApplicationCode = ApplicationCodeText(log, fields.ApplicationCode);
-    record.AddDataLine("DISC_APP_CODE=%s", Inner(minus.DiscApplicationCode).c_str());
+    record.AddDataLine("DISC_APP_CODE=%s", WithoutBrackets(minus.DiscApplicationCode).c_str());
 
     LogExtensionCode(log, fields.ExtensionCode);
     LogFieldIds(log, fields);
@@ -143,7 +139,7 @@ bool DecodePrerecorded(DecodeContext& context, MediaCodeBuffer& response) {
         record.AddDataLine("DRIVE_REDUCED_MEDIA_CODE_BLOCK=TRUE");
     }
 
-    record.AddDataLine("UNIQUE_DISC_ID=%s", Inner(udi).c_str());
+    record.AddDataLine("UNIQUE_DISC_ID=%s", WithoutBrackets(udi).c_str());
     minus.DiscIdentification = udi;
     if (context.SubmissionDiscLabel)
         *context.SubmissionDiscLabel = udi;

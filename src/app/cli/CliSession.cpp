@@ -41,7 +41,6 @@ CliSession::~CliSession() {
 void CliSession::LineAdded(LogWindowId window, const LogLine& line) {
     if (window == LogWindowId::Status) {
         const std::string text = "[" + line.Stamp + "] " + line.Text;
-        statusLines_.push_back(text);
         std::ostream& stream = options_.StatusToErr ? env_.Err : env_.Out;
         const bool colour = env_.ColourTerminal && !options_.StatusToErr && *AnsiColour(line) != '\0';
         if (colour)
@@ -78,7 +77,10 @@ RunOutcome CliSession::Identify() {
 }
 
 std::vector<std::string> CliSession::StatusLines() const {
-    return statusLines_;
+    std::vector<std::string> lines;
+    for (const LogLine& line : State.Log.Window(LogWindowId::Status).Lines())
+        lines.push_back("[" + line.Stamp + "] " + line.Text);
+    return lines;
 }
 
 int ExitCodeOf(RunOutcome outcome) {

@@ -64,7 +64,6 @@ private:
 
     CliEnvironment& env_;
     SessionOptions options_;
-    std::vector<std::string> statusLines_;
 };
 
 int ExitCodeOf(RunOutcome outcome);

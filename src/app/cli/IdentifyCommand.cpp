@@ -1,7 +1,7 @@
 #include "IdentifyCommand.h"
 
-#include "ClipboardReport.h"
 #include "JsonResult.h"
+#include "StateReport.h"
 
 #include <ostream>
 
@@ -14,23 +14,9 @@ void PrintReport(CliEnvironment& environment, const CliSession& session, const I
     options.AttachMediaBlock = request.Listing;
     options.AttachDriveCapabilities = request.Capabilities;
     options.AttachDunmereFormat = request.Paste;
-    const LogOutput& log = session.State.Log;
-    const ReportInputs inputs{session.State.Sheets,
-                              session.State.Sheets.Active,
-                              options,
-                              log.Window(LogWindowId::MediaBlock).Texts(),
-                              log.Window(LogWindowId::Device).Texts(),
-                              session.State.Sheets.PasteLines,
-                              session.State.HomePageAddress,
-                              session.State.MediaSiteHost};
-    std::string text = BuildClipboardReport(inputs).Text;
-    // The report's lines end in CR LF for the clipboard; a terminal wants plain line feeds.
-    std::string plain;
-    plain.reserve(text.size());
-    for (char c : text)
-        if (c != '\r')
-            plain += c;
-    environment.Out << '\n' << plain << '\n';
+    std::string text = BuildClipboardReport(ReportInputsOf(session.State, session.State.Sheets.Active, options)).Text;
+    std::erase(text, '\r'); // the report's lines end in CR LF for the clipboard; a terminal wants line feeds
+    environment.Out << '\n' << text << '\n';
 }
 
 } // namespace

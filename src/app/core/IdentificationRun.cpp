@@ -167,9 +167,8 @@ void IdentificationRun::IdentifyDisc() {
     state_.Log.PrintDebug("Get Configuration to determine Disc Type....");
     state_.DiscKind = DiscKindNone;
     FeatureFlags plusR, plusRw;
-    std::string errorText;
-    GetConfigFeature(drive_, state_.Log, Mmc::FeatureDvdPlusR, plusR, &errorText);
-    GetConfigFeature(drive_, state_.Log, Mmc::FeatureDvdPlusRw, plusRw, &errorText);
+    GetConfigFeature(drive_, state_.Log, Mmc::FeatureDvdPlusR, plusR);
+    GetConfigFeature(drive_, state_.Log, Mmc::FeatureDvdPlusRw, plusRw);
 
     if (plusR.Current || plusRw.Current) {
         AnnounceFamily(SheetId::Plus, "DVD+R/+RW Medium Detected. Starting Identification...", DiscKindPlus);

@@ -99,6 +99,7 @@ void TForm1::BuildComponents() {
     MinusR_Image = Logo(client, "MinusR_Image");
     MinusRW_Image = Logo(client, "MinusRW_Image");
     WhitePixel_Image = Logo(client, "WhitePixel_Image");
+    PlusR_Image->move(IdentifyBox.x(), LogosTop);
     WhitePixel_Image->setPixmap(NamedBitmap("ID_WHITE_PIXEL"));
     WhitePixel_Image->setFixedSize(1, 1);
 

@@ -2,8 +2,8 @@
 #include "TForm1.h"
 
 #include "ClipboardCopy.h"
-#include "ClipboardReport.h"
 #include "NamedBitmaps.h"
+#include "StateReport.h"
 #include "TAboutForm.h"
 #include "TDebugForm.h"
 
@@ -71,16 +71,8 @@ void TForm1::AboutClick() {
 void TForm1::ClipboardButtonClick() {
     ClipboardRichEdit->clear();
     LoggingPageControl->setCurrentWidget(StatusTabSheet);
-    const SheetId active = PlusMinusPageControl->ActiveSheet();
-    const ReportInputs inputs{state_.Sheets,
-                              active,
-                              state_.Options,
-                              state_.Log.Window(LogWindowId::MediaBlock).Texts(),
-                              state_.Log.Window(LogWindowId::Device).Texts(),
-                              state_.Sheets.PasteLines,
-                              state_.HomePageAddress,
-                              state_.MediaSiteHost};
-    const ClipboardReport report = BuildClipboardReport(inputs);
+    const ClipboardReport report =
+        BuildClipboardReport(ReportInputsOf(state_, PlusMinusPageControl->ActiveSheet(), state_.Options));
     state_.Log.PrintStatus("%s", report.StatusLine.c_str());
     ClipboardRichEdit->setPlainText(QString::fromStdString(report.Text));
     CopyTextToClipboard(QString::fromStdString(report.Text), state_.Log, seams_);
@@ -212,7 +204,7 @@ void TForm1::WriterLogosChanged() {
 // pixel over the bottom-left pixel of the +RW logo. Integer pixels, halves truncated.
 void TForm1::LayOutWriterLogos() {
     const int plusRLeft = ADIP_Button->x() + (ADIP_Button->width() - PlusRW_Image->width() - PlusR_Image->width()) / 2;
-    const int top = PlusR_Image->y() > 0 ? PlusR_Image->y() : 36;
+    const int top = PlusR_Image->y(); // the logos' row, placed when the window was built
     PlusR_Image->move(plusRLeft, top);
     PlusRW_Image->move(plusRLeft + PlusR_Image->width(), top);
     MinusR_Image->move(plusRLeft, top + PlusR_Image->height());

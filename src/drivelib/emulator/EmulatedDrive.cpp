@@ -128,13 +128,10 @@ void EmulatedDrive::Prepare() {
         modeSense_.Data[at + 1] = speed.Rotation & 0x07;
         Put16(modeSense_.Data, at + 2, speed.Kbps);
     }
-
-    for (const auto& [key, reply] : profile_.Raw)
-        raw_[key] = Answer{reply.Data, reply.Sense};
 }
 
 const EmulatedDrive::Answer* EmulatedDrive::Lookup(const RequestBlock& request) const {
-    if (raw_.empty())
+    if (profile_.Raw.empty())
         return nullptr;
     const auto cdb = request.Cdb();
     char key[6] = {HexChar(cdb[0] >> 4), HexChar(cdb[0]), 0, 0, 0, 0};
@@ -144,8 +141,8 @@ const EmulatedDrive::Answer* EmulatedDrive::Lookup(const RequestBlock& request) 
         key[3] = HexChar(detail >> 4);
         key[4] = HexChar(detail);
     }
-    auto it = raw_.find(key);
-    return it == raw_.end() ? nullptr : &it->second;
+    auto it = profile_.Raw.find(key);
+    return it == profile_.Raw.end() ? nullptr : &it->second;
 }
 
 void EmulatedDrive::CheckCondition(RequestBlock& request, SenseTriple sense) {

@@ -21,10 +21,8 @@ public:
     int CommandCount() const { return commandCount_; }
 
 private:
-    struct Answer {
-        std::vector<std::uint8_t> Data;
-        std::optional<SenseTriple> Sense;
-    };
+    // An answer: data, or the sense of a refusal.
+    using Answer = DriveProfile::Reply;
 
     void Prepare();
     const Answer* Lookup(const RequestBlock& request) const;
@@ -47,7 +45,6 @@ private:
     std::map<std::uint8_t, Answer> structures_;
     Answer performance_;
     Answer modeSense_;
-    std::map<std::string, Answer> raw_;
 };
 
 } // namespace tavrel

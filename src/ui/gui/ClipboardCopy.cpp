@@ -30,11 +30,11 @@ QString GetRichEditText(const QTextEdit* edit, CopyMode mode) {
 void CopyTextToClipboard(const QString& text, LogOutput& log, const DesktopSeams& seams) {
     const std::string plain = text.toStdString();
     auto data = std::make_unique<QMimeData>();
-    const QByteArray html = QByteArray::fromStdString(FormatClipboardText(plain, ClipboardForm::Html));
     const QByteArray rtf = QByteArray::fromStdString(FormatClipboardText(plain, ClipboardForm::Rtf));
 #if defined(Q_OS_WIN)
     // Windows keeps the registered formats with their own headers.
-    data->setData(QStringLiteral("application/x-qt-windows-mime;value=\"HTML Format\""), html);
+    data->setData(QStringLiteral("application/x-qt-windows-mime;value=\"HTML Format\""),
+                  QByteArray::fromStdString(FormatClipboardText(plain, ClipboardForm::Html)));
     data->setData(QStringLiteral("application/x-qt-windows-mime;value=\"Rich Text Format\""), rtf);
 #else
     data->setHtml(QString::fromStdString(HtmlDocumentOf(plain)));

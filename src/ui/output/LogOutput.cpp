@@ -100,36 +100,37 @@ void LogOutput::PrintStatus(const char* format, ...) {
         ProcessPendingMessages();
 }
 
+void LogOutput::AppendFormatted(LogWindowId window, char* buffer, Colour colour, const char* format, va_list args) {
+    const std::string_view message = Format(buffer, format, args);
+    Append(window, LogLine{{}, std::string(message), colour, false});
+}
+
 void LogOutput::PrintDevice(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const std::string_view message = Format(mainBuffer_, format, args);
+    AppendFormatted(LogWindowId::Device, mainBuffer_, StatusColour, format, args);
     va_end(args);
-    Append(LogWindowId::Device, LogLine{{}, std::string(message), StatusColour, false});
 }
 
 void LogOutput::PrintMediaBlock(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const std::string_view message = Format(mainBuffer_, format, args);
+    AppendFormatted(LogWindowId::MediaBlock, mainBuffer_, Colour::Black, format, args);
     va_end(args);
-    Append(LogWindowId::MediaBlock, LogLine{{}, std::string(message), Colour::Black, false});
 }
 
 void LogOutput::PrintExecLog(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const std::string_view message = Format(mainBuffer_, format, args);
+    AppendFormatted(LogWindowId::ExecLog, mainBuffer_, Colour::Black, format, args);
     va_end(args);
-    Append(LogWindowId::ExecLog, LogLine{{}, std::string(message), Colour::Black, false});
 }
 
 void LogOutput::PrintDebug(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const std::string_view message = Format(debugBuffer_, format, args);
+    AppendFormatted(LogWindowId::Debug, debugBuffer_, Colour::Black, format, args);
     va_end(args);
-    Append(LogWindowId::Debug, LogLine{{}, std::string(message), Colour::Black, false});
 }
 
 } // namespace tavrel

@@ -1,6 +1,7 @@
 #pragma once
 #include "Colour.h"
 
+#include <cstdarg>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -80,6 +81,9 @@ public:
 private:
     LogWindow& Mutable(LogWindowId window);
     void Append(LogWindowId window, LogLine line);
+    // Formats into `buffer` (10000 bytes) and appends the line in the given colour.
+    void AppendFormatted(LogWindowId window, char* buffer, Colour colour, const char* format, va_list args)
+        TAVREL_PRINTF(5, 0);
 
     LogWindow status_{LogWindowId::Status};
     LogWindow device_{LogWindowId::Device};

@@ -1,8 +1,8 @@
 // The drive library's own cost per command, trace level 2 on, through the emulated back-end, and the
 // allocations it makes per command. Prints figures; it is a benchmark, not a test.
-#include "DriveCommands.h"
-#include "MmcCommands.h"
-#include "emulator/EmulatorBackend.h"
+#include "drivelib/DriveCommands.h"
+#include "drivelib/MmcCommands.h"
+#include "drivelib/emulator/EmulatorBackend.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,10 +1,10 @@
 // The main window's figures, offscreen: time to a filled drive list, how often events are processed
 // while an identification runs on a slow drive (every command takes 30 ms), and peak memory.
 // Prints figures; it is a benchmark, not a test.
-#include "Clock.h"
-#include "QtSettingsStore.h"
-#include "TForm1.h"
-#include "emulator/EmulatorBackend.h"
+#include "app/gui/TForm1.h"
+#include "drivelib/Clock.h"
+#include "drivelib/emulator/EmulatorBackend.h"
+#include "ui/settings/QtSettingsStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

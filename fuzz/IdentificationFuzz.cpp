@@ -1,9 +1,9 @@
 // Feeds arbitrary drive replies through the whole identification: the family decision, both decoders,
 // the listing, the paste text and the speed report. Every byte pattern must decode without a crash or
 // undefined behaviour.
-#include "DriveList.h"
-#include "IdentificationRun.h"
-#include "emulator/EmulatorBackend.h"
+#include "app/core/DriveList.h"
+#include "app/core/IdentificationRun.h"
+#include "drivelib/emulator/EmulatorBackend.h"
 
 #include <cstddef>
 #include <cstdint>

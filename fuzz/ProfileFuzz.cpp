@@ -1,5 +1,5 @@
 // Emulator profiles are files a user may send us: any text must parse to a profile or an error.
-#include "emulator/DriveProfile.h"
+#include "drivelib/emulator/DriveProfile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,4 +5,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh
 bash scripts/build.sh dev
-exec ./build/dev/src/app/tavrel-cli identify --simulate dvd+r "$@"
+exec ./build/dev/src/app/cli/tavrel-cli identify --simulate dvd+r "$@"

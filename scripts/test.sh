@@ -8,9 +8,8 @@ bash scripts/setup-debian.sh
 export QT_QPA_PLATFORM=offscreen
 bash scripts/check-format.sh
 bash scripts/build.sh ci
-ctest --test-dir build/ci --output-on-failure --no-tests=error -j2
+ctest --preset ci
 bash scripts/build.sh asan
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build/asan --output-on-failure --no-tests=error -j2
+ctest --preset asan
 bash scripts/fuzz.sh 30
 bash scripts/gui-screenshots.sh

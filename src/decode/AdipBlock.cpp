@@ -1,6 +1,6 @@
-#include "AdipBlock.h"
+#include "decode/AdipBlock.h"
 
-#include "ByteOrder.h"
+#include "drivelib/ByteOrder.h"
 
 namespace tavrel {
 

@@ -1,10 +1,10 @@
-#include "AdipDecoder.h"
+#include "decode/AdipDecoder.h"
 
-#include "AdipBlock.h"
-#include "CapacityText.h"
-#include "DiscTypeTexts.h"
-#include "MediaCodeListing.h"
-#include "WriteSpeedReport.h"
+#include "decode/AdipBlock.h"
+#include "decode/CapacityText.h"
+#include "decode/DiscTypeTexts.h"
+#include "decode/MediaCodeListing.h"
+#include "decode/WriteSpeedReport.h"
 
 #include <cstdio>
 #include <strings.h>

@@ -1,4 +1,4 @@
-#include "CapacityText.h"
+#include "decode/CapacityText.h"
 
 #include <cmath>
 #include <cstdio>

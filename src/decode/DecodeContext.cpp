@@ -1,4 +1,4 @@
-#include "DecodeContext.h"
+#include "decode/DecodeContext.h"
 
 namespace tavrel {
 

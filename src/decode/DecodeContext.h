@@ -1,11 +1,11 @@
 #pragma once
-#include "CommandSet.h"
-#include "DriveOutput.h"
-#include "IdentificationRecord.h"
-#include "LogOutput.h"
-#include "MmcCommands.h"
-#include "OptionState.h"
-#include "ResultSheets.h"
+#include "decode/IdentificationRecord.h"
+#include "drivelib/CommandSet.h"
+#include "drivelib/DriveOutput.h"
+#include "drivelib/MmcCommands.h"
+#include "ui/output/LogOutput.h"
+#include "ui/output/OptionState.h"
+#include "ui/output/ResultSheets.h"
 
 #include <array>
 #include <string>

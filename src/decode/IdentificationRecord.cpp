@@ -1,4 +1,4 @@
-#include "IdentificationRecord.h"
+#include "decode/IdentificationRecord.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -1,6 +1,6 @@
-#include "MediaCodeListing.h"
+#include "decode/MediaCodeListing.h"
 
-#include "CapacityText.h"
+#include "decode/CapacityText.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
-#include "PrerecordedBlock.h"
+#include "decode/PrerecordedBlock.h"
 
-#include "AdipBlock.h"
-#include "ByteOrder.h"
+#include "decode/AdipBlock.h"
+#include "drivelib/ByteOrder.h"
 
 namespace tavrel {
 

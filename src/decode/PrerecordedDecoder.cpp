@@ -1,10 +1,10 @@
-#include "PrerecordedDecoder.h"
+#include "decode/PrerecordedDecoder.h"
 
-#include "CapacityText.h"
-#include "DiscTypeTexts.h"
-#include "MediaCodeListing.h"
-#include "PrerecordedBlock.h"
-#include "WriteSpeedReport.h"
+#include "decode/CapacityText.h"
+#include "decode/DiscTypeTexts.h"
+#include "decode/MediaCodeListing.h"
+#include "decode/PrerecordedBlock.h"
+#include "decode/WriteSpeedReport.h"
 
 namespace tavrel {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "DecodeContext.h"
+#include "decode/DecodeContext.h"
 
 namespace tavrel {
 

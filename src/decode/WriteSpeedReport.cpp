@@ -1,7 +1,7 @@
-#include "WriteSpeedReport.h"
+#include "decode/WriteSpeedReport.h"
 
-#include "ByteOrder.h"
-#include "NominalSpeedTable.h"
+#include "decode/NominalSpeedTable.h"
+#include "drivelib/ByteOrder.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "Aspi.h"
+#include "drivelib/Aspi.h"
 
-#include "SenseData.h"
+#include "drivelib/SenseData.h"
 
 #include <algorithm>
 #include <cstring>

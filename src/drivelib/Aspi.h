@@ -1,9 +1,9 @@
 #pragma once
-#include "Clock.h"
-#include "DeviceEntry.h"
-#include "InterfaceMode.h"
-#include "Tools.h"
-#include "backends/Transport.h"
+#include "drivelib/Clock.h"
+#include "drivelib/DeviceEntry.h"
+#include "drivelib/InterfaceMode.h"
+#include "drivelib/Tools.h"
+#include "drivelib/backends/Transport.h"
 
 #include <array>
 #include <cstdint>

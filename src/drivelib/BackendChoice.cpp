@@ -1,9 +1,9 @@
-#include "BackendChoice.h"
+#include "drivelib/BackendChoice.h"
 
-#include "emulator/EmulatorBackend.h"
+#include "drivelib/emulator/EmulatorBackend.h"
 
 #if defined(__linux__)
-#include "backends/SgIoBackend.h"
+#include "drivelib/backends/SgIoBackend.h"
 #include <unistd.h>
 #endif
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "Clock.h"
-#include "backends/Transport.h"
+#include "drivelib/Clock.h"
+#include "drivelib/backends/Transport.h"
 
 #include <memory>
 #include <string>

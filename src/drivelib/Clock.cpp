@@ -1,4 +1,4 @@
-#include "Clock.h"
+#include "drivelib/Clock.h"
 
 #include <chrono>
 #include <thread>

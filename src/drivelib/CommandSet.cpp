@@ -1,6 +1,6 @@
-#include "CommandSet.h"
+#include "drivelib/CommandSet.h"
 
-#include "MmcCommands.h"
+#include "drivelib/MmcCommands.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "Aspi.h"
-#include "LibraryOptions.h"
+#include "drivelib/Aspi.h"
+#include "drivelib/LibraryOptions.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "CommandOutcome.h"
-#include "RequestBlock.h"
-#include "backends/Transport.h"
+#include "drivelib/CommandOutcome.h"
+#include "drivelib/RequestBlock.h"
+#include "drivelib/backends/Transport.h"
 
 #include <cstdint>
 #include <memory>

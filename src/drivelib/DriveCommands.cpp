@@ -1,4 +1,4 @@
-#include "DriveCommands.h"
+#include "drivelib/DriveCommands.h"
 
 #include <algorithm>
 #include <cstdio>

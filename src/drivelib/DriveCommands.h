@@ -1,6 +1,6 @@
 #pragma once
-#include "CommandSet.h"
-#include "DriveOutput.h"
+#include "drivelib/CommandSet.h"
+#include "drivelib/DriveOutput.h"
 
 namespace tavrel {
 

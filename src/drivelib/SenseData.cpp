@@ -1,4 +1,4 @@
-#include "SenseData.h"
+#include "drivelib/SenseData.h"
 
 namespace tavrel {
 namespace {

@@ -1,6 +1,6 @@
 // Code-to-text tables of the drive library: one record per code, in table order, each ending with a
 // negative end record. A lookup takes the first record whose code equals the wanted value.
-#include "TextTables.h"
+#include "drivelib/TextTables.h"
 
 namespace tavrel {
 namespace {

@@ -1,6 +1,6 @@
-#include "Tools.h"
+#include "drivelib/Tools.h"
 
-#include "TextTables.h"
+#include "drivelib/TextTables.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,5 +1,5 @@
 #pragma once
-#include "CommandOutcome.h"
+#include "drivelib/CommandOutcome.h"
 
 #include <cstddef>
 #include <cstdint>

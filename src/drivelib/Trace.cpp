@@ -1,5 +1,5 @@
 // The trace block written after a command: header, CDB, sense and data-transfer lines, and a dump.
-#include "Aspi.h"
+#include "drivelib/Aspi.h"
 
 #include <algorithm>
 #include <cstdarg>

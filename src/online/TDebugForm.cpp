@@ -1,4 +1,4 @@
-#include "TDebugForm.h"
+#include "online/TDebugForm.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>

@@ -1,5 +1,5 @@
 #pragma once
-#include "LogRichEdit.h"
+#include "ui/gui/LogRichEdit.h"
 
 #include <QWidget>
 

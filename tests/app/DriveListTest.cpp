@@ -1,5 +1,5 @@
 // The drive list: which drives are listed, its status lines, the item texts and the writer logos.
-#include "../support/DiscRig.h"
+#include "support/DiscRig.h"
 
 using namespace tavrel;
 using namespace tavrel::test;

@@ -1,5 +1,5 @@
 // The identification run on emulated drives: readiness, family decision, outcome, lock and record.
-#include "../support/DiscRig.h"
+#include "support/DiscRig.h"
 
 using namespace tavrel;
 using namespace tavrel::test;

@@ -1,8 +1,8 @@
 // The stored settings: defaults, parsing rules, the button picture cycle and the store on QSettings.
-#include "../support/FakeSettings.h"
+#include "support/FakeSettings.h"
 
-#include "LoadSettings.h"
-#include "QtSettingsStore.h"
+#include "ui/settings/LoadSettings.h"
+#include "ui/settings/QtSettingsStore.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // tavrel-cli in-process: commands, flags, output streams and exit codes.
-#include "../support/FakeClock.h"
-#include "../support/FakeSettings.h"
+#include "support/FakeClock.h"
+#include "support/FakeSettings.h"
 
-#include "Cli.h"
+#include "app/cli/Cli.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 // DVD+R/+RW identification from the ADIP (format 11h) or its lead-in copy (format 00h).
-#include "PlusDisc.h"
+#include "support/PlusDisc.h"
 
-#include "AdipBlock.h"
+#include "decode/AdipBlock.h"
 
 using namespace tavrel;
 using namespace tavrel::test;

@@ -1,5 +1,5 @@
 // Capacity and printable texts.
-#include "CapacityText.h"
+#include "decode/CapacityText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The hex listing, the MEDIA_CODE record lines and the paste text.
-#include "PlusDisc.h"
+#include "support/PlusDisc.h"
 
 using namespace tavrel;
 using namespace tavrel::test;

@@ -1,7 +1,7 @@
 // DVD-R/-RW identification from the pre-recorded information (format 0Eh).
-#include "MinusDisc.h"
+#include "support/MinusDisc.h"
 
-#include "PrerecordedBlock.h"
+#include "decode/PrerecordedBlock.h"
 
 using namespace tavrel;
 using namespace tavrel::test;

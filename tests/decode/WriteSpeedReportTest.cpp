@@ -1,7 +1,7 @@
 // The drive capabilities window: GET PERFORMANCE and MODE SENSE write speeds.
-#include "PlusDisc.h"
+#include "support/PlusDisc.h"
 
-#include "WriteSpeedReport.h"
+#include "decode/WriteSpeedReport.h"
 
 using namespace tavrel;
 using namespace tavrel::test;

@@ -1,9 +1,9 @@
 // The seven commands byte by byte, the byte-order helpers and the partial-retrieval option.
-#include "../support/FakeClock.h"
-#include "../support/RecordingCommands.h"
-#include "../support/ScriptedDrive.h"
+#include "support/FakeClock.h"
+#include "support/RecordingCommands.h"
+#include "support/ScriptedDrive.h"
 
-#include "MmcCommands.h"
+#include "drivelib/MmcCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The drive emulator: profile reading and the answers to each command.
-#include "../support/FakeClock.h"
-#include "../support/RecordingCommands.h"
+#include "support/FakeClock.h"
+#include "support/RecordingCommands.h"
 
-#include "BackendChoice.h"
-#include "MmcCommands.h"
-#include "emulator/EmulatorBackend.h"
+#include "drivelib/BackendChoice.h"
+#include "drivelib/MmcCommands.h"
+#include "drivelib/emulator/EmulatorBackend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Command execution: retry rule, timeout, data copy-back, elapsed time, device selection.
-#include "../support/FakeClock.h"
-#include "../support/RecordingCommands.h"
-#include "../support/ScriptedDrive.h"
+#include "support/FakeClock.h"
+#include "support/RecordingCommands.h"
+#include "support/ScriptedDrive.h"
 
 #include <gtest/gtest.h>
 

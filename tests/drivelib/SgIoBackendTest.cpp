@@ -1,8 +1,8 @@
 // The Linux pass-through, with a stand-in for the kernel.
-#include "../support/FakeClock.h"
-#include "../support/RecordingCommands.h"
+#include "support/FakeClock.h"
+#include "support/RecordingCommands.h"
 
-#include "backends/SgIoBackend.h"
+#include "drivelib/backends/SgIoBackend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The trace block, the hex dump and the code-to-text tables.
-#include "../support/FakeClock.h"
-#include "../support/RecordingCommands.h"
-#include "../support/ScriptedDrive.h"
+#include "support/FakeClock.h"
+#include "support/RecordingCommands.h"
+#include "support/ScriptedDrive.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The main window offscreen, on emulated drives, with settings in a temporary file and the desktop
 // (message boxes, browser, clipboard) behind seams.
-#include "../support/FakeClock.h"
+#include "support/FakeClock.h"
 
-#include "ClipboardReport.h"
-#include "NamedBitmaps.h"
-#include "QtSettingsStore.h"
-#include "SingleInstance.h"
-#include "TAboutForm.h"
-#include "TDebugForm.h"
-#include "TForm1.h"
-#include "emulator/EmulatorBackend.h"
+#include "app/gui/SingleInstance.h"
+#include "app/gui/TAboutForm.h"
+#include "app/gui/TForm1.h"
+#include "drivelib/emulator/EmulatorBackend.h"
+#include "online/TDebugForm.h"
+#include "ui/gui/NamedBitmaps.h"
+#include "ui/report/ClipboardReport.h"
+#include "ui/settings/QtSettingsStore.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,5 +1,5 @@
 // The clipboard report and its three forms.
-#include "ClipboardReport.h"
+#include "ui/report/ClipboardReport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 // The identification core on emulated drives: the main window's state, the library, the run and the
 // drive list, with a clock that never waits and settings in memory.
-#include "DriveList.h"
-#include "FakeClock.h"
-#include "FakeSettings.h"
-#include "IdentificationRun.h"
-#include "emulator/EmulatorBackend.h"
+#include "app/core/DriveList.h"
+#include "app/core/IdentificationRun.h"
+#include "drivelib/emulator/EmulatorBackend.h"
+#include "support/FakeClock.h"
+#include "support/FakeSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "Clock.h"
+#include "drivelib/Clock.h"
 
 #include <vector>
 

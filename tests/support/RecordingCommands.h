@@ -1,5 +1,5 @@
 #pragma once
-#include "DriveCommands.h"
+#include "drivelib/DriveCommands.h"
 
 #include <string>
 #include <vector>

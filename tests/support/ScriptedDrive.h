@@ -1,6 +1,6 @@
 #pragma once
 // A drive whose answers are scripted one command at a time, for tests of the command core.
-#include "backends/Transport.h"
+#include "drivelib/backends/Transport.h"
 
 #include <deque>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "CaptureCommand.h"
+#include "app/cli/CaptureCommand.h"
 
-#include "MmcCommands.h"
+#include "drivelib/MmcCommands.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,10 @@
-#include "Cli.h"
+#include "app/cli/Cli.h"
 
-#include "CaptureCommand.h"
-#include "IdentifyCommand.h"
-#include "ListCommand.h"
+#include "app/cli/CaptureCommand.h"
+#include "app/cli/IdentifyCommand.h"
+#include "app/cli/ListCommand.h"
+
+#include "config/BuildConfig.h"
 
 #include <CLI/CLI.hpp>
 
@@ -12,7 +14,7 @@ namespace tavrel::cli {
 
 namespace {
 
-constexpr const char* Version = "tavrel-cli 3.2 (V3.2 Build#2)";
+constexpr const char* Version = "tavrel-cli " TAVREL_VERSION_TEXT " (" TAVREL_VERSION_LONG ")";
 
 void AddCommonOptions(CLI::App& command, std::vector<std::string>& profiles, bool& trace) {
     command.add_option("--simulate", profiles,

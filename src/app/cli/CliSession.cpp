@@ -1,6 +1,6 @@
-#include "CliSession.h"
+#include "app/cli/CliSession.h"
 
-#include "LoadSettings.h"
+#include "ui/settings/LoadSettings.h"
 
 #include <ostream>
 

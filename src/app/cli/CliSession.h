@@ -1,10 +1,10 @@
 #pragma once
-#include "BackendChoice.h"
-#include "DriveCommands.h"
-#include "DriveList.h"
-#include "IdentificationRun.h"
-#include "MainState.h"
-#include "SettingsAccess.h"
+#include "app/core/DriveList.h"
+#include "app/core/IdentificationRun.h"
+#include "app/core/MainState.h"
+#include "drivelib/BackendChoice.h"
+#include "drivelib/DriveCommands.h"
+#include "ui/settings/SettingsAccess.h"
 
 #include <iosfwd>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "IdentifyCommand.h"
+#include "app/cli/IdentifyCommand.h"
 
-#include "JsonResult.h"
-#include "StateReport.h"
+#include "app/cli/JsonResult.h"
+#include "app/core/StateReport.h"
 
 #include <ostream>
 

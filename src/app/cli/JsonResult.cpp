@@ -1,4 +1,4 @@
-#include "JsonResult.h"
+#include "app/cli/JsonResult.h"
 
 #include <nlohmann/json.hpp>
 

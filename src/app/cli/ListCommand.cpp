@@ -1,4 +1,4 @@
-#include "ListCommand.h"
+#include "app/cli/ListCommand.h"
 
 #include <ostream>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "CliSession.h"
+#include "app/cli/CliSession.h"
 
 namespace tavrel::cli {
 

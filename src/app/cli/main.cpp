@@ -1,6 +1,6 @@
 // tavrel-cli: the command-line face of the identification run.
-#include "Cli.h"
-#include "QtSettingsStore.h"
+#include "app/cli/Cli.h"
+#include "ui/settings/QtSettingsStore.h"
 
 #include <iostream>
 #include <unistd.h>

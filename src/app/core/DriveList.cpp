@@ -1,8 +1,8 @@
-#include "DriveList.h"
+#include "app/core/DriveList.h"
 
-#include "IdentificationRun.h"
-#include "MmcCommands.h"
-#include "backends/NodeAccess.h"
+#include "app/core/IdentificationRun.h"
+#include "drivelib/MmcCommands.h"
+#include "drivelib/backends/NodeAccess.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
-#include "DriveCommands.h"
-#include "MainState.h"
+#include "app/core/MainState.h"
+#include "drivelib/DriveCommands.h"
 
 #include <cstdint>
 #include <string>

@@ -1,10 +1,11 @@
-#include "IdentificationRun.h"
+#include "app/core/IdentificationRun.h"
 
-#include "AdipDecoder.h"
-#include "DriveList.h"
-#include "LoadSettings.h"
-#include "MmcCommands.h"
-#include "PrerecordedDecoder.h"
+#include "app/core/DriveList.h"
+#include "config/BuildConfig.h"
+#include "decode/AdipDecoder.h"
+#include "decode/PrerecordedDecoder.h"
+#include "drivelib/MmcCommands.h"
+#include "ui/settings/LoadSettings.h"
 
 namespace tavrel {
 
@@ -197,7 +198,7 @@ void IdentificationRun::WriteOpeningRecordLines() {
     const DriveListEntry& drive = state_.SelectedEntry();
     record.Clear();
     record.AddDataLine("TEMPLATE_VERSION=001");
-    record.AddDataLine("TAVREL_VER=3.2B2");
+    record.AddDataLine("TAVREL_VER=" TAVREL_VERSION_RECORD);
     record.AddDataLine("ANONYMOUS_USER_ID=%s", state_.InstallationID.c_str());
     record.AddDataLine("TRANSACTION_ID=%s", settings_.CreateGuidString().c_str());
     record.AddDataLine("DRIVE_VENDOR_ID=%s", drive.Vendor.c_str());

@@ -1,7 +1,7 @@
 #pragma once
-#include "DriveCommands.h"
-#include "MainState.h"
-#include "SettingsAccess.h"
+#include "app/core/MainState.h"
+#include "drivelib/DriveCommands.h"
+#include "ui/settings/SettingsAccess.h"
 
 namespace tavrel {
 

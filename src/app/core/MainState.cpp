@@ -1,6 +1,6 @@
-#include "MainState.h"
+#include "app/core/MainState.h"
 
-#include "TavrelConfig.h"
+#include "config/BuildConfig.h"
 
 namespace tavrel {
 

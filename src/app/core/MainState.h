@@ -1,10 +1,11 @@
 #pragma once
-#include "DecodeContext.h"
-#include "DriveOutput.h"
-#include "IdentificationRecord.h"
-#include "LogOutput.h"
-#include "OptionState.h"
-#include "ResultSheets.h"
+#include "config/BuildConfig.h"
+#include "decode/DecodeContext.h"
+#include "decode/IdentificationRecord.h"
+#include "drivelib/DriveOutput.h"
+#include "ui/output/LogOutput.h"
+#include "ui/output/OptionState.h"
+#include "ui/output/ResultSheets.h"
 
 #include <cstdint>
 #include <memory>
@@ -79,8 +80,8 @@ public:
     OptionState Options;
     std::unique_ptr<SubmissionDraft> Submission;
 
-    std::string VersionString = "3.2";
-    std::string VersionLong = "V3.2 Build#2 [DEC-5-2003]";
+    std::string VersionString = TAVREL_VERSION_TEXT;
+    std::string VersionLong = TAVREL_VERSION_LONG;
     std::string HomePageAddress;
     std::string MediaSiteHost;
     std::string InstallationID;

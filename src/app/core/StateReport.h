@@ -1,6 +1,6 @@
 #pragma once
-#include "ClipboardReport.h"
-#include "MainState.h"
+#include "app/core/MainState.h"
+#include "ui/report/ClipboardReport.h"
 
 namespace tavrel {
 

@@ -1,6 +1,6 @@
-#include "TAboutForm.h"
+#include "app/gui/TAboutForm.h"
 
-#include "NamedBitmaps.h"
+#include "ui/gui/NamedBitmaps.h"
 
 #include <QLabel>
 

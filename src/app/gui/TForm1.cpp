@@ -1,11 +1,11 @@
 // The main window's components, layout and start-up.
-#include "TForm1.h"
+#include "app/gui/TForm1.h"
 
-#include "LoadSettings.h"
-#include "NamedBitmaps.h"
-#include "TAboutForm.h"
-#include "TDebugForm.h"
-#include "TavrelConfig.h"
+#include "app/gui/TAboutForm.h"
+#include "config/BuildConfig.h"
+#include "online/TDebugForm.h"
+#include "ui/gui/NamedBitmaps.h"
+#include "ui/settings/LoadSettings.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -214,8 +214,8 @@ void TForm1::FormCreate() {
 
     LoadSettings();
     state_.HomePageAddress = TAVREL_HOME_PAGE;
-    state_.VersionLong = "V3.2 Build#2 [DEC-5-2003]";
-    state_.VersionString = "3.2";
+    state_.VersionLong = TAVREL_VERSION_LONG;
+    state_.VersionString = TAVREL_VERSION_TEXT;
     WriteStartupLines(state_, drive_);
     run_->ResetResults();
     drives_->PopulateDriveList();

@@ -1,12 +1,12 @@
 #pragma once
-#include "DriveCommands.h"
-#include "DriveList.h"
-#include "IdentificationRun.h"
-#include "LogRichEdit.h"
-#include "MainState.h"
-#include "ResultSheetView.h"
-#include "Seams.h"
-#include "SettingsAccess.h"
+#include "app/core/DriveList.h"
+#include "app/core/IdentificationRun.h"
+#include "app/core/MainState.h"
+#include "drivelib/DriveCommands.h"
+#include "ui/gui/LogRichEdit.h"
+#include "ui/gui/ResultSheetView.h"
+#include "ui/gui/Seams.h"
+#include "ui/settings/SettingsAccess.h"
 
 #include <QMainWindow>
 #include <memory>

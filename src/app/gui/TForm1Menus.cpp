@@ -1,9 +1,9 @@
 // The main window's menus, option items, button pictures and link commands.
-#include "TForm1.h"
+#include "app/gui/TForm1.h"
 
-#include "LoadSettings.h"
-#include "NamedBitmaps.h"
-#include "TavrelConfig.h"
+#include "config/BuildConfig.h"
+#include "ui/gui/NamedBitmaps.h"
+#include "ui/settings/LoadSettings.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

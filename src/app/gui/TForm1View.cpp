@@ -1,11 +1,11 @@
 // The main window's commands and its rendering of the identification core's state.
-#include "TForm1.h"
+#include "app/gui/TForm1.h"
 
-#include "ClipboardCopy.h"
-#include "NamedBitmaps.h"
-#include "StateReport.h"
-#include "TAboutForm.h"
-#include "TDebugForm.h"
+#include "app/core/StateReport.h"
+#include "app/gui/TAboutForm.h"
+#include "online/TDebugForm.h"
+#include "ui/gui/ClipboardCopy.h"
+#include "ui/gui/NamedBitmaps.h"
 
 #include <QComboBox>
 #include <QLabel>

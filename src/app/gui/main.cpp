@@ -1,11 +1,11 @@
 // tavrel: the desktop program.
-#include "BackendChoice.h"
-#include "DriveCommands.h"
-#include "FontSubstitution.h"
-#include "QtSettingsStore.h"
-#include "Seams.h"
-#include "SingleInstance.h"
-#include "TForm1.h"
+#include "app/gui/SingleInstance.h"
+#include "app/gui/TForm1.h"
+#include "drivelib/BackendChoice.h"
+#include "drivelib/DriveCommands.h"
+#include "ui/gui/FontSubstitution.h"
+#include "ui/gui/Seams.h"
+#include "ui/settings/QtSettingsStore.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "NodeAccess.h"
+#include "drivelib/backends/NodeAccess.h"
 
 #if defined(__linux__)
 #include <grp.h>

@@ -1,6 +1,6 @@
-#include "SgIoBackend.h"
+#include "drivelib/backends/SgIoBackend.h"
 
-#include "../InterfaceMode.h"
+#include "drivelib/InterfaceMode.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
-#include "SgIoSystem.h"
-#include "Transport.h"
+#include "drivelib/backends/SgIoSystem.h"
+#include "drivelib/backends/Transport.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "SgIoSystem.h"
+#include "drivelib/backends/SgIoSystem.h"
 
 #include <cerrno>
 #include <fcntl.h>

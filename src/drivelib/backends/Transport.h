@@ -1,5 +1,5 @@
 #pragma once
-#include "../RequestBlock.h"
+#include "drivelib/RequestBlock.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "DriveProfile.h"
+#include "drivelib/emulator/DriveProfile.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "../SenseData.h"
-#include "../backends/Transport.h"
+#include "drivelib/SenseData.h"
+#include "drivelib/backends/Transport.h"
 
 #include <cstdint>
 #include <map>

@@ -1,8 +1,8 @@
-#include "EmulatedDrive.h"
+#include "drivelib/emulator/EmulatedDrive.h"
 
-#include "../ByteOrder.h"
-#include "../CommandOutcome.h"
-#include "../MmcCommands.h"
+#include "drivelib/ByteOrder.h"
+#include "drivelib/CommandOutcome.h"
+#include "drivelib/MmcCommands.h"
 
 #include <algorithm>
 #include <cstring>

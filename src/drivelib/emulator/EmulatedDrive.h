@@ -1,7 +1,7 @@
 #pragma once
-#include "../Clock.h"
-#include "../backends/Transport.h"
-#include "DriveProfile.h"
+#include "drivelib/Clock.h"
+#include "drivelib/backends/Transport.h"
+#include "drivelib/emulator/DriveProfile.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "EmulatorBackend.h"
+#include "drivelib/emulator/EmulatorBackend.h"
 
-#include "../InterfaceMode.h"
-#include "EmulatedDrive.h"
+#include "drivelib/InterfaceMode.h"
+#include "drivelib/emulator/EmulatedDrive.h"
 
 namespace tavrel {
 

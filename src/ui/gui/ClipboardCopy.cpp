@@ -1,6 +1,6 @@
-#include "ClipboardCopy.h"
+#include "ui/gui/ClipboardCopy.h"
 
-#include "ClipboardReport.h"
+#include "ui/report/ClipboardReport.h"
 
 #include <QMimeData>
 #include <QTextCursor>

@@ -1,6 +1,6 @@
 #pragma once
-#include "LogOutput.h"
-#include "Seams.h"
+#include "ui/gui/Seams.h"
+#include "ui/output/LogOutput.h"
 
 #include <QString>
 

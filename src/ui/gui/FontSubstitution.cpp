@@ -1,4 +1,4 @@
-#include "FontSubstitution.h"
+#include "ui/gui/FontSubstitution.h"
 
 #include <QFile>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "LogRichEdit.h"
+#include "ui/gui/LogRichEdit.h"
 
 #include <QKeyEvent>
 #include <QMenu>

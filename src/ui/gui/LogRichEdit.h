@@ -1,5 +1,5 @@
 #pragma once
-#include "LogOutput.h"
+#include "ui/output/LogOutput.h"
 
 #include <QTextEdit>
 

@@ -1,4 +1,4 @@
-#include "NamedBitmaps.h"
+#include "ui/gui/NamedBitmaps.h"
 
 #include <QIcon>
 

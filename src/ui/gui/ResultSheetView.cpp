@@ -1,4 +1,4 @@
-#include "ResultSheetView.h"
+#include "ui/gui/ResultSheetView.h"
 
 #include <QFrame>
 #include <QLabel>

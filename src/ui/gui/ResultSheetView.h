@@ -1,5 +1,5 @@
 #pragma once
-#include "ResultSheets.h"
+#include "ui/output/ResultSheets.h"
 
 #include <QTabWidget>
 

@@ -1,4 +1,4 @@
-#include "Seams.h"
+#include "ui/gui/Seams.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

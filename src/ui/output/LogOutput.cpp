@@ -1,4 +1,4 @@
-#include "LogOutput.h"
+#include "ui/output/LogOutput.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -1,5 +1,5 @@
 #pragma once
-#include "Colour.h"
+#include "ui/output/Colour.h"
 
 #include <cstdarg>
 #include <cstddef>

@@ -1,5 +1,5 @@
 #pragma once
-#include "LibraryOptions.h"
+#include "drivelib/LibraryOptions.h"
 
 namespace tavrel {
 

@@ -1,4 +1,4 @@
-#include "ResultSheets.h"
+#include "ui/output/ResultSheets.h"
 
 namespace tavrel {
 

@@ -1,4 +1,4 @@
-#include "ClipboardReport.h"
+#include "ui/report/ClipboardReport.h"
 
 #include <cstdio>
 

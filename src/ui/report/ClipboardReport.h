@@ -1,6 +1,6 @@
 #pragma once
-#include "OptionState.h"
-#include "ResultSheets.h"
+#include "ui/output/OptionState.h"
+#include "ui/output/ResultSheets.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "LoadSettings.h"
+#include "ui/settings/LoadSettings.h"
 
 #include <charconv>
 #include <climits>

@@ -1,6 +1,6 @@
 #pragma once
-#include "OptionState.h"
-#include "SettingsAccess.h"
+#include "ui/output/OptionState.h"
+#include "ui/settings/SettingsAccess.h"
 
 #include <cstdint>
 #include <optional>

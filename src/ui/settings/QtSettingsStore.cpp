@@ -1,6 +1,6 @@
-#include "QtSettingsStore.h"
+#include "ui/settings/QtSettingsStore.h"
 
-#include "TavrelConfig.h"
+#include "config/BuildConfig.h"
 
 #include <QUuid>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "SettingsAccess.h"
+#include "ui/settings/SettingsAccess.h"
 
 #include <QSettings>
 #include <memory>

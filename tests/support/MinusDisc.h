@@ -1,6 +1,6 @@
 #pragma once
 // Profiles of DVD-R/-RW discs built from a few pre-recorded information bytes.
-#include "../support/DiscRig.h"
+#include "support/DiscRig.h"
 
 namespace tavrel::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Profiles of DVD+R/+RW discs built from a few block bytes, for the decoder tests.
-#include "../support/DiscRig.h"
+#include "support/DiscRig.h"
 
 namespace tavrel::test {
 

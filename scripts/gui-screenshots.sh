@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Starts the real program under Xvfb with two emulated writers (a DVD+R and a DVD-R), drives it as a
 # person would with xdotool, identifies both discs and saves screenshots of the main window (both
-# sheets, the three log tabs) and of the debug window into docs/screenshots/.
+# sheets, the three log tabs) and of the debug window into build/screenshots/ (tests), or into the
+# documented docs/screenshots/ when called with --update-docs (on purpose, then review the images).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 app=${TAVREL_APP:-./build/ci/src/app/gui/tavrel}
-out=docs/screenshots
+out=build/screenshots
+if [ "${1:-}" = "--update-docs" ]; then out=docs/screenshots; fi
 mkdir -p "$out"
 work=$(mktemp -d)
 display=:$(( 90 + RANDOM % 9 ))

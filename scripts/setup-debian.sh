@@ -2,11 +2,12 @@
 # Installs everything Tavrel needs to build, run and test on Debian 12, from Debian's packages only.
 set -euo pipefail
 packages=(
-    build-essential cmake ninja-build pkg-config git python3
+    build-essential cmake ninja-build pkg-config git python3 python3-jsonschema
     libgtest-dev googletest nlohmann-json3-dev libcli11-dev zlib1g-dev
     qt6-base-dev libqt6opengl6-dev qt6-charts-dev libgl-dev
     clang libclang-rt-14-dev clang-format
     hyperfine time
+    desktop-file-utils appstream lintian help2man librsvg2-bin man-db fakeroot file
     fonts-wine fonts-liberation fonts-dejavu-core xvfb xdotool imagemagick x11-utils xauth
 )
 missing=()

@@ -33,6 +33,8 @@ public:
     ASPI& operator=(const ASPI&) = delete;
 
     std::int32_t GetInterfaceMode() const { return interfaceMode_; }
+    // The back-end's family, kept when it found no device (the interface mode is then "none").
+    std::int32_t BackendMode() const { return backend_ ? backend_->InterfaceMode() : InterfaceNone; }
     std::int32_t GetDeviceCount() const { return deviceCount_; }
     std::int32_t GetCurrentDevice() const { return currentDevice_; }
     bool SelectDevice(std::int32_t id);

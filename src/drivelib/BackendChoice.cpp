@@ -1,17 +1,13 @@
 #include "drivelib/BackendChoice.h"
 
+#include "drivelib/DataFolders.h"
 #include "drivelib/emulator/EmulatorBackend.h"
 
 #if defined(__linux__)
 #include "drivelib/backends/SgIoBackend.h"
-#include <unistd.h>
 #endif
 
 #include <cstdlib>
-
-#ifndef TAVREL_PROFILE_DIR
-#define TAVREL_PROFILE_DIR "resources/discs"
-#endif
 
 namespace tavrel {
 
@@ -31,17 +27,8 @@ std::vector<std::string> SplitColonList(const std::string& text) {
 
 std::vector<std::string> DefaultProfileFolders() {
     std::vector<std::string> folders;
-#if defined(__linux__)
-    char self[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length > 0) {
-        std::string path(self, std::size_t(length));
-        const std::size_t slash = path.find_last_of('/');
-        if (slash != std::string::npos)
-            folders.push_back(path.substr(0, slash) + "/../share/tavrel/discs");
-    }
-#endif
-    folders.push_back(TAVREL_PROFILE_DIR);
+    for (const std::string& data : DataFolders())
+        folders.push_back(data + "/discs");
     return folders;
 }
 

@@ -21,7 +21,7 @@ struct BackendSettings {
 
 std::vector<std::string> SplitColonList(const std::string& text);
 
-// Folders searched for shipped profiles: beside the program (../share/tavrel/discs), then the source tree's.
+// Folders searched for shipped profiles: the discs folder of each data folder (DataFolders).
 std::vector<std::string> DefaultProfileFolders();
 
 std::unique_ptr<Backend> ChooseBackend(const BackendSettings& settings, Clock& clock = SystemClock());

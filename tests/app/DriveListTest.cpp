@@ -1,6 +1,10 @@
 // The drive list: which drives are listed, its status lines, the item texts and the writer logos.
 #include "support/DiscRig.h"
 
+#if defined(__linux__)
+#include "drivelib/backends/SgIoBackend.h"
+#endif
+
 using namespace tavrel;
 using namespace tavrel::test;
 
@@ -129,3 +133,25 @@ TEST(DriveList, FilterClickPrintsAndRebuildsTheSameList) {
     EXPECT_EQ(rig.State.DriveItems.size(), 1u);
     EXPECT_TRUE(rig.State.DriveFilterChecked);
 }
+
+#if defined(__linux__)
+TEST(DriveList, LinuxHintFollowsTheLinesOfAnEmptyListOnRealNodesOnly) {
+    FakeClock clock;
+    FakeSettings settings;
+    MainState state;
+    DriveCommands drive(std::make_unique<SgIoBackend>(std::vector<std::string>{"/nonexistent/tavrel-test-sr9"}), clock);
+    drive.SetOutput(&state);
+    IdentificationRun run(state, drive, settings);
+    DriveList list(state, drive, run);
+    list.PopulateDriveList();
+    const std::vector<std::string> status = state.Log.Window(LogWindowId::Status).Texts();
+    ASSERT_EQ(status.size(), 3u);
+    EXPECT_EQ(status[0], "No Supported Drives Found (Out Of 0 Available Drives)");
+    EXPECT_EQ(status[1], "Verify ASPI/SPTI Installation");
+    EXPECT_EQ(status[2], "Linux : Check That The Writer's Node (/dev/sr0, /dev/sr1, ... Or TAVREL_DEVICES) Exists "
+                         "And That You May Read And Write It");
+
+    DiscRig emulated(std::vector<DriveProfile>{}); // no node to check on an emulated drive
+    EXPECT_EQ(emulated.Status().size(), 2u);
+}
+#endif

@@ -127,6 +127,12 @@ void DriveList::ReportEmptyList() {
         state_.Log.PrintStatus("Verify ASPI/SPTI Installation");
     else
         state_.Log.PrintStatus("Disc Identification Requires A DVD+R/+RW or DVD-R/-RW Writer");
+#if defined(__linux__)
+    // What a Linux user checks first: the drive's node, and the right to open it for reading and writing.
+    if (drive_.BackendMode() == InterfacePassThrough)
+        state_.Log.PrintStatus("Linux : Check That The Writer's Node (/dev/sr0, /dev/sr1, ... Or TAVREL_DEVICES) "
+                               "Exists And That You May Read And Write It");
+#endif
     state_.DriveItems.push_back(NoSupportedDrivesItem);
     state_.DriveTable.push_back(DriveListEntry{});
     state_.Controls.IdentifyButton = false;

@@ -1,4 +1,5 @@
 // tavrel: the desktop program.
+#include "app/gui/CommandLine.h"
 #include "app/gui/SingleInstance.h"
 #include "app/gui/TForm1.h"
 #include "drivelib/BackendChoice.h"
@@ -8,11 +9,30 @@
 #include "ui/settings/QtSettingsStore.h"
 
 #include <QApplication>
+#include <QIcon>
+
+#include <iostream>
+
+namespace {
+
+// The application icon: the desktop theme's when installed, else the copies compiled in.
+QIcon ApplicationIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 256})
+        icon.addFile(QStringLiteral(":/icons/tavrel-%1.png").arg(size), QSize(size, size));
+    return QIcon::fromTheme(QStringLiteral(TAVREL_APP_ID), icon);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> answered = tavrel::AnswerCommandLine(argc, argv, std::cout))
+        return *answered;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrel"));
+    QApplication::setDesktopFileName(QStringLiteral(TAVREL_APP_ID));
+    QApplication::setWindowIcon(ApplicationIcon());
     const tavrel::DesktopSeams seams = tavrel::DesktopSeams::System();
 
     tavrel::SingleInstance instance;

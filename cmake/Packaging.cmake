@@ -1,0 +1,30 @@
+# The Debian package (cpack -G DEB): dependencies computed from the binaries with dpkg-shlibdeps.
+set(CPACK_PACKAGE_NAME tavrel)
+set(CPACK_PACKAGE_VENDOR "The Tavrel developers")
+set(CPACK_PACKAGE_CONTACT "Tavrel developers <${TAVREL_CONTACT_ADDRESS}>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "identify recordable DVD media")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Tavrel talks to a DVD writer with SCSI MMC commands, reads the disc's
+"
+    "pre-recorded identification block and decodes the manufacturer, media type,
+"
+    "product revision, the recording speeds the disc declares, its blank capacity
+"
+    "and a unique disc identifier. It lists the write speeds the drive offers for
+"
+    "the disc. The package holds the desktop program tavrel and the command-line
+"
+    "tool tavrel-cli (with a documented JSON output for scripts).")
+string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${TAVREL_HOME_PAGE}")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_GENERATOR DEB)
+include(CPack)

@@ -23,7 +23,8 @@ std::vector<std::string> DataFolders() {
     std::vector<std::string> folders;
     const std::string program = ProgramFolder();
     if (!program.empty())
-        folders.push_back((std::filesystem::path(program) / TAVREL_INSTALLED_DATA_RELATIVE).lexically_normal().string());
+        folders.push_back(
+            (std::filesystem::path(program) / TAVREL_INSTALLED_DATA_RELATIVE).lexically_normal().string());
 #ifdef TAVREL_BUILD_DATA_DIR
     folders.push_back(TAVREL_BUILD_DATA_DIR);
 #endif

@@ -31,7 +31,7 @@ struct CliRun {
         BackendSettings backend;
         backend.ProfileFolders = {TAVREL_TEST_PROFILE_DIR};
         backend.DeviceNodes = std::move(devices);
-        cli::CliEnvironment environment{Out, Err, Clock, Settings, backend, false};
+        cli::CliEnvironment environment{Out, Err, Clock, Settings, backend, false, {}};
         Exit = cli::RunCli(int(argv.size()), argv.data(), environment);
         return Exit;
     }
@@ -70,7 +70,7 @@ TEST(Cli, ExitCodesByDisc) {
 
 TEST(Cli, IdentifyPrintsTheStatusLogThenTheReport) {
     CliRun cli;
-    ASSERT_EQ(cli.Run({"identify", "--simulate", "dvd+r"}), 0);
+    ASSERT_EQ(cli.Run({"identify", "--brief", "--simulate", "dvd+r"}), 0);
     const auto lines = cli.OutLines();
     EXPECT_EQ(lines.at(0).substr(10), " Tavrel V3.2");
     EXPECT_EQ(lines.at(2).substr(11), "Simulated Drive Interface Successfully Initialized");

@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -104,8 +106,10 @@ ordered_json CaptureDrive(CliEnvironment& environment, CommandSet& drive, const 
 } // namespace
 
 int RunCapture(CliEnvironment& environment, const std::string& file, int driveNumber, bool trace) {
+    const bool toStdout = file == "-";
     SessionOptions options;
     options.Trace = trace;
+    options.StatusToErr = toStdout; // standard output holds the profile
     CliSession session(environment, options);
     session.Start();
     // The listed writers first; a drive the list leaves out is reached by its place in the library.
@@ -119,14 +123,25 @@ int RunCapture(CliEnvironment& environment, const std::string& file, int driveNu
         return ExitNoSupportedDrive;
     }
     const ordered_json profile = CaptureDrive(environment, *session.Drive, *session.Drive->Device(id));
+    const std::string text = profile.dump(2, ' ', false, ordered_json::error_handler_t::replace) + '\n';
+    if (toStdout) {
+        environment.Out << text;
+        return ExitIdentified;
+    }
+    errno = 0;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << profile.dump(2, ' ', false, ordered_json::error_handler_t::replace) << '\n';
+    out << text;
     out.close();
     if (!out) {
-        environment.Err << "tavrel-cli: the profile could not be written to " << file << ".\n";
+        const int error = errno;
+        environment.Err << "tavrel-cli: the profile could not be written to " << file;
+        if (error != 0)
+            environment.Err << ": " << std::strerror(error);
+        environment.Err << ".\n";
         return ExitNotCompleted;
     }
-    environment.Out << "Profile written to " << file << '\n';
+    if (!environment.Style.Quiet)
+        environment.Out << "Profile written to " << file << '\n';
     return ExitIdentified;
 }
 

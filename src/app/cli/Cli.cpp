@@ -16,12 +16,55 @@ namespace {
 
 constexpr const char* Version = "tavrel-cli " TAVREL_VERSION_TEXT " (" TAVREL_VERSION_LONG ")";
 
-void AddCommonOptions(CLI::App& command, std::vector<std::string>& profiles, bool& trace) {
-    command.add_option("--simulate", profiles,
-                       "Use an emulated drive from a profile (a file, or the name of a shipped profile); "
-                       "repeatable, same as TAVREL_SIMULATE");
-    command.add_flag("--trace", trace, "Write the debug log (every drive command) to stderr");
+// The options every command takes.
+struct CommonOptions {
+    std::vector<std::string> Profiles;
+    std::string Device;
+    std::string Colour = "auto";
+    bool Trace = false;
+    bool Quiet = false;
+};
+
+void AddCommonOptions(CLI::App& command, CommonOptions& options) {
+    CLI::Option* simulate =
+        command.add_option("--simulate", options.Profiles,
+                           "Use an emulated drive from a profile (a file, or the name of a shipped profile); "
+                           "repeatable, same as TAVREL_SIMULATE");
+    command.add_option("--device", options.Device, "Use the drive at this device node (/dev/srN) and no other")
+        ->excludes(simulate);
+    command.add_flag("--trace", options.Trace, "Write the debug log (every drive command) to stderr");
+    command
+        .add_option("--color", options.Colour,
+                    "Colour the status lines: auto (on a terminal, unless NO_COLOR "
+                    "is set), always or never")
+        ->check(CLI::IsMember({"auto", "always", "never"}));
+    command.add_flag("--quiet,-q", options.Quiet, "Print the result without the status lines");
 }
+
+ColourChoice ColourChoiceOf(const std::string& text) {
+    if (text == "always")
+        return ColourChoice::Always;
+    return text == "never" ? ColourChoice::Never : ColourChoice::Auto;
+}
+
+// The exit codes each command's --help lists.
+constexpr const char* ListExitCodes = "Exit codes:\n"
+                                      "  0   writers were listed\n"
+                                      "  2   no supported DVD writer was found\n"
+                                      "  64  the command line is wrong\n";
+constexpr const char* IdentifyExitCodes =
+    "Exit codes:\n"
+    "  0   the disc was identified\n"
+    "  1   the identification did not complete\n"
+    "  2   no supported DVD writer was found\n"
+    "  3   no disc in the writer, or it did not become ready in time\n"
+    "  4   the medium is not a DVD+R/+RW or DVD-R/-RW, or the writer cannot write it\n"
+    "  64  the command line is wrong (or --drive names no writer)\n";
+constexpr const char* CaptureExitCodes = "Exit codes:\n"
+                                         "  0   the profile was written\n"
+                                         "  1   the profile could not be written (the reason follows)\n"
+                                         "  2   there is no such drive\n"
+                                         "  64  the command line is wrong\n";
 
 } // namespace
 
@@ -32,19 +75,22 @@ int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
     app.set_version_flag("--version", Version);
     app.require_subcommand(1);
 
-    std::vector<std::string> profiles;
-    bool trace = false;
+    CommonOptions common;
     IdentifyRequest identify;
     std::string captureFile;
     int captureDrive = 1;
 
     CLI::App* list = app.add_subcommand("list", "List the supported DVD writers");
-    AddCommonOptions(*list, profiles, trace);
+    AddCommonOptions(*list, common);
+    list->footer(ListExitCodes);
 
     CLI::App* identifyCommand = app.add_subcommand("identify", "Identify the disc in a DVD writer");
-    AddCommonOptions(*identifyCommand, profiles, trace);
+    AddCommonOptions(*identifyCommand, common);
+    identifyCommand->footer(IdentifyExitCodes);
     identifyCommand->add_option("--drive", identify.Drive, "Use the N-th listed writer (1-based)")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::PositiveNumber)
+        ->excludes("--device");
+    identifyCommand->add_flag("--brief", identify.Brief, "Leave the drive's write speeds out of the report");
     identifyCommand->add_flag("--record", identify.Record,
                               "Print the identification record, one KEY=VALUE line each, and nothing else");
     identifyCommand->add_flag("--json", identify.Json, "Print one JSON document with the whole result");
@@ -59,9 +105,12 @@ int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
 
     CLI::App* capture =
         app.add_subcommand("capture", "Record a drive's answers to the identification commands as an emulator profile");
-    AddCommonOptions(*capture, profiles, trace);
-    capture->add_option("FILE", captureFile, "The profile file to write")->required();
-    capture->add_option("--drive", captureDrive, "Use the N-th listed writer (1-based)")->check(CLI::PositiveNumber);
+    AddCommonOptions(*capture, common);
+    capture->footer(CaptureExitCodes);
+    capture->add_option("FILE", captureFile, "The profile file to write, - for standard output")->required();
+    capture->add_option("--drive", captureDrive, "Use the N-th listed writer (1-based)")
+        ->check(CLI::PositiveNumber)
+        ->excludes("--device");
 
     try {
         app.parse(argc, argv);
@@ -76,14 +125,20 @@ int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
         return ExitUsage;
     }
 
-    if (!profiles.empty())
-        environment.Backend.SimulatedProfiles = profiles;
-    identify.Session.Trace = trace;
+    if (!common.Profiles.empty())
+        environment.Backend.SimulatedProfiles = common.Profiles;
+    if (!common.Device.empty()) {
+        environment.Backend.SimulatedProfiles.clear();
+        environment.Backend.DeviceNodes = {common.Device};
+    }
+    environment.Style.Colour = ColourChoiceOf(common.Colour);
+    environment.Style.Quiet = common.Quiet;
+    identify.Session.Trace = common.Trace;
     if (*list)
-        return RunList(environment, trace);
+        return RunList(environment, common.Trace);
     if (*identifyCommand)
         return RunIdentify(environment, identify);
-    return RunCapture(environment, captureFile, captureDrive, trace);
+    return RunCapture(environment, captureFile, captureDrive, common.Trace);
 }
 
 } // namespace tavrel::cli

@@ -40,9 +40,12 @@ CliSession::~CliSession() {
 
 void CliSession::LineAdded(LogWindowId window, const LogLine& line) {
     if (window == LogWindowId::Status) {
+        if (env_.Style.Quiet)
+            return;
         const std::string text = "[" + line.Stamp + "] " + line.Text;
         std::ostream& stream = options_.StatusToErr ? env_.Err : env_.Out;
-        const bool colour = env_.ColourTerminal && !options_.StatusToErr && *AnsiColour(line) != '\0';
+        const bool colour =
+            UseColour(env_.Style, env_.ColourTerminal && !options_.StatusToErr) && *AnsiColour(line) != '\0';
         if (colour)
             stream << "[" << line.Stamp << "] " << AnsiColour(line) << line.Text << "\033[0m\n";
         else

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/cli/OutputStyle.h"
 #include "app/core/DriveList.h"
 #include "app/core/IdentificationRun.h"
 #include "app/core/MainState.h"
@@ -28,7 +29,8 @@ struct CliEnvironment {
     Clock& TimeSource;
     SettingsAccess& Settings;
     BackendSettings Backend;
-    bool ColourTerminal = false; // colour the status lines (stdout is a terminal)
+    bool ColourTerminal = false; // stdout is a terminal
+    OutputStyle Style;           // --color, NO_COLOR, --quiet
 };
 
 // What the user asked for, on top of the environment.

@@ -1,6 +1,7 @@
 #include "app/cli/IdentifyCommand.h"
 
 #include "app/cli/JsonResult.h"
+#include "app/cli/SpeedLines.h"
 #include "app/core/StateReport.h"
 
 #include <ostream>
@@ -17,6 +18,10 @@ void PrintReport(CliEnvironment& environment, const CliSession& session, const I
     std::string text = BuildClipboardReport(ReportInputsOf(session.State, session.State.Sheets.Active, options)).Text;
     std::erase(text, '\r'); // the report's lines end in CR LF for the clipboard; a terminal wants line feeds
     environment.Out << '\n' << text << '\n';
+    if (request.Brief)
+        return;
+    for (const std::string& line : WriteSpeedLines(session.State.Sheets.DriveSpeeds))
+        environment.Out << line << '\n';
 }
 
 } // namespace

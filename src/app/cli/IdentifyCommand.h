@@ -10,6 +10,7 @@ struct IdentifyRequest {
     bool Listing = false;
     bool Capabilities = false;
     bool Paste = false;
+    bool Brief = false; // the report without the drive's write speeds
     SessionOptions Session;
 };
 

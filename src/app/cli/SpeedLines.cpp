@@ -1,0 +1,43 @@
+#include "app/cli/SpeedLines.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace tavrel::cli {
+
+namespace {
+
+// "11080" -> "11,080", independent of the locale.
+std::string Grouped(std::uint32_t value) {
+    std::string digits = std::to_string(value);
+    for (int at = int(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(std::size_t(at), ",");
+    return digits;
+}
+
+} // namespace
+
+std::string MultipleText(double multiple) {
+    const long tenths = std::lround(multiple * 10.0);
+    std::string text = std::to_string(tenths / 10);
+    if (tenths % 10 != 0)
+        text += "." + std::to_string(tenths % 10);
+    return text;
+}
+
+std::vector<std::string> WriteSpeedLines(const std::vector<DriveSpeed>& speeds) {
+    if (speeds.empty())
+        return {};
+    const bool modeSense = speeds.front().From == DriveSpeed::Source::ModeSense;
+    std::vector<std::string> lines{std::string("Write speeds the drive offers for this disc (") +
+                                   (modeSense ? "MODE SENSE" : "GET PERFORMANCE") + "):"};
+    for (const DriveSpeed& speed : speeds) {
+        char line[160];
+        std::snprintf(line, sizeof line, "  %5sx  %8s kB/s  %s%s", MultipleText(speed.Multiple).c_str(),
+                      Grouped(speed.Kbps).c_str(), speed.Rotation.c_str(), speed.Valid ? "" : "  (not valid)");
+        lines.emplace_back(line);
+    }
+    return lines;
+}
+
+} // namespace tavrel::cli

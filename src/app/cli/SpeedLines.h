@@ -1,0 +1,17 @@
+#pragma once
+// The drive's write speeds for the disc as lines of the human output of "identify".
+#include "ui/output/ResultSheets.h"
+
+#include <string>
+#include <vector>
+
+namespace tavrel::cli {
+
+// A heading and one line per speed ("  8x  11,080 kB/s  [CLV/Non-Pure CAV]"); nothing when the drive
+// reported no speed.
+std::vector<std::string> WriteSpeedLines(const std::vector<DriveSpeed>& speeds);
+
+// "2.4", "4", "16": the multiple rounded to one decimal, the ".0" left off.
+std::string MultipleText(double multiple);
+
+} // namespace tavrel::cli

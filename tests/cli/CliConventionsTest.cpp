@@ -1,0 +1,149 @@
+// tavrel-cli's conventions for scripts: --device, colour (--color, NO_COLOR, a terminal), --quiet,
+// --brief and the write speeds, capture to standard output and its write errors, exit codes in --help.
+#include "support/FakeClock.h"
+#include "support/FakeSettings.h"
+
+#include "app/cli/Cli.h"
+#include "app/cli/SpeedLines.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+using namespace tavrel;
+using namespace tavrel::test;
+
+namespace {
+
+struct CliCall {
+    std::ostringstream Out;
+    std::ostringstream Err;
+    FakeClock Clock;
+    FakeSettings Settings;
+    cli::OutputStyle Style;
+    bool Terminal = false;
+
+    int operator()(std::vector<std::string> args) {
+        args.insert(args.begin(), "tavrel-cli");
+        std::vector<const char*> argv;
+        for (const std::string& arg : args)
+            argv.push_back(arg.c_str());
+        BackendSettings backend;
+        backend.ProfileFolders = {TAVREL_TEST_PROFILE_DIR};
+        cli::CliEnvironment environment{Out, Err, Clock, Settings, backend, Terminal, Style};
+        return cli::RunCli(int(argv.size()), argv.data(), environment);
+    }
+};
+
+bool HasEscape(const std::string& text) {
+    return text.find('\033') != std::string::npos;
+}
+
+} // namespace
+
+TEST(CliConventions, ColourFollowsTheChoiceNoColorAndTheTerminal) {
+    struct Row {
+        const char* colour;
+        bool noColor;
+        bool terminal;
+        bool escapes;
+    };
+    const Row rows[] = {
+        {"auto", false, true, true},    {"auto", true, true, false},   {"auto", false, false, false},
+        {"always", true, false, true},  {"never", false, true, false}, {"never", true, true, false},
+        {"always", false, false, true},
+    };
+    for (const Row& row : rows) {
+        CliCall run;
+        run.Style.NoColourVariable = row.noColor;
+        run.Terminal = row.terminal;
+        ASSERT_EQ(run({"identify", "--simulate", "cd-in-writer", std::string("--color=") + row.colour}), 4);
+        EXPECT_EQ(HasEscape(run.Out.str()), row.escapes)
+            << row.colour << " NO_COLOR=" << row.noColor << " terminal=" << row.terminal;
+        EXPECT_FALSE(HasEscape(run.Err.str()) && !row.escapes);
+    }
+    EXPECT_TRUE(cli::NoColourRequested("1"));
+    EXPECT_FALSE(cli::NoColourRequested(""));
+    EXPECT_FALSE(cli::NoColourRequested(nullptr));
+
+    CliCall wrong;
+    EXPECT_EQ(wrong({"list", "--color=sometimes", "--simulate", "dvd+r"}), 64);
+}
+
+TEST(CliConventions, QuietLeavesOnlyTheResult) {
+    CliCall quiet;
+    ASSERT_EQ(quiet({"identify", "--quiet", "--brief", "--simulate", "dvd+r"}), 0);
+    const std::string out = quiet.Out.str();
+    EXPECT_EQ(out.find("Disc Identification Completed Successfully"), std::string::npos);
+    EXPECT_EQ(out.rfind("\n-----", 0), 0u) << out; // the report comes first
+    EXPECT_TRUE(quiet.Err.str().empty());
+
+    CliCall list;
+    ASSERT_EQ(list({"list", "-q", "--simulate", "dvd+r"}), 0);
+    EXPECT_EQ(list.Out.str(), "1: [sim:dvd+r] TAVREL DVD-RW EMU-16 [FW 1.00]\n");
+}
+
+TEST(CliConventions, ReportShowsTheDriveWriteSpeedsUnlessBrief) {
+    CliCall full;
+    ASSERT_EQ(full({"identify", "--quiet", "--simulate", "dvd+r"}), 0);
+    const std::string out = full.Out.str();
+    const std::size_t heading = out.find("Write speeds the drive offers for this disc (GET PERFORMANCE):\n");
+    ASSERT_NE(heading, std::string::npos) << out;
+    EXPECT_NE(out.find("    2.4x     3,324 kB/s  [CLV/Non-Pure CAV]\n", heading), std::string::npos) << out;
+    EXPECT_NE(out.find("      8x    11,080 kB/s", heading), std::string::npos) << out;
+
+    CliCall brief;
+    ASSERT_EQ(brief({"identify", "--quiet", "--brief", "--simulate", "dvd+r"}), 0);
+    EXPECT_EQ(brief.Out.str().find("Write speeds"), std::string::npos);
+    EXPECT_EQ(brief.Out.str(), out.substr(0, heading));
+
+    EXPECT_EQ(cli::MultipleText(2.4000000953674316), "2.4");
+    EXPECT_EQ(cli::MultipleText(16.0), "16");
+    EXPECT_TRUE(cli::WriteSpeedLines({}).empty());
+    DriveSpeed invalid;
+    invalid.Multiple = 4.0;
+    invalid.Kbps = 5540;
+    EXPECT_EQ(cli::WriteSpeedLines({invalid}).at(1), "      4x     5,540 kB/s    (not valid)");
+}
+
+TEST(CliConventions, DeviceNamesTheOnlyNodeToOpen) {
+    CliCall missing;
+    EXPECT_EQ(missing({"identify", "--device", "/dev/tavrel-missing-sr7"}), 2);
+    EXPECT_NE(missing.Err.str().find("/dev/tavrel-missing-sr7 cannot be opened: No such file or directory"),
+              std::string::npos)
+        << missing.Err.str();
+
+    CliCall both;
+    EXPECT_EQ(both({"identify", "--device", "/dev/sr0", "--simulate", "dvd+r"}), 64);
+    CliCall withDrive;
+    EXPECT_EQ(withDrive({"identify", "--device", "/dev/sr0", "--drive", "2"}), 64);
+}
+
+TEST(CliConventions, CaptureToStandardOutputAndItsWriteErrors) {
+    CliCall toStdout;
+    ASSERT_EQ(toStdout({"capture", "-", "--simulate", "dvd-r"}), 0) << toStdout.Err.str();
+    const std::string out = toStdout.Out.str();
+    EXPECT_EQ(out.rfind("{\n  \"description\": \"Captured from TAVREL", 0), 0u) << out.substr(0, 80);
+    EXPECT_EQ(out.back(), '\n');
+    EXPECT_NE(toStdout.Err.str().find("Simulated Drive Interface Successfully Initialized"), std::string::npos);
+
+    const std::string missingFolder =
+        (std::filesystem::temp_directory_path() / "tavrel-no-such-folder" / "profile.json").string();
+    CliCall unwritable;
+    EXPECT_EQ(unwritable({"capture", missingFolder, "--simulate", "dvd-r"}), 1);
+    EXPECT_NE(unwritable.Err.str().find("could not be written to " + missingFolder + ": No such file or directory"),
+              std::string::npos)
+        << unwritable.Err.str();
+}
+
+TEST(CliConventions, EachCommandsHelpListsItsExitCodes) {
+    for (const char* command : {"list", "identify", "capture"}) {
+        CliCall help;
+        EXPECT_EQ(help({command, "--help"}), 0);
+        const std::string out = help.Out.str();
+        EXPECT_NE(out.find("Exit codes:\n  0   "), std::string::npos) << command;
+        EXPECT_NE(out.find("\n  2   "), std::string::npos) << command;
+        EXPECT_NE(out.find("\n  64  the command line is wrong"), std::string::npos) << command;
+    }
+}

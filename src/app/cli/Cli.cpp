@@ -83,6 +83,8 @@ int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
     CLI::App* list = app.add_subcommand("list", "List the supported DVD writers");
     AddCommonOptions(*list, common);
     list->footer(ListExitCodes);
+    bool listJson = false;
+    list->add_flag("--json", listJson, "Print one JSON document with the writers found");
 
     CLI::App* identifyCommand = app.add_subcommand("identify", "Identify the disc in a DVD writer");
     AddCommonOptions(*identifyCommand, common);
@@ -135,7 +137,7 @@ int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
     environment.Style.Quiet = common.Quiet;
     identify.Session.Trace = common.Trace;
     if (*list)
-        return RunList(environment, common.Trace);
+        return RunList(environment, common.Trace, listJson);
     if (*identifyCommand)
         return RunIdentify(environment, identify);
     return RunCapture(environment, captureFile, captureDrive, common.Trace);

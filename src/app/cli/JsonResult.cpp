@@ -1,5 +1,7 @@
 #include "app/cli/JsonResult.h"
 
+#include "app/cli/JsonFields.h"
+
 #include <nlohmann/json.hpp>
 
 namespace tavrel::cli {
@@ -25,19 +27,21 @@ const char* OutcomeName(RunOutcome outcome) {
     }
 }
 
-// "Disc Type :              " -> "Disc Type"
-std::string FieldName(const char* caption) {
-    std::string name = caption;
-    const std::size_t colon = name.find(" :");
-    return colon == std::string::npos ? name : name.substr(0, colon);
+ordered_json Writes(const DriveListEntry& entry) {
+    return {{"dvd_plus_r", entry.PlusRWrite}, {"dvd_plus_rw", entry.PlusRwWrite}, {"dvd_minus_r_rw", entry.MinusWrite}};
 }
 
-ordered_json Fields(const ResultSheets& sheets, SheetId sheet) {
-    ordered_json fields = ordered_json::object();
-    fields[FieldName(Caption::DiscIdentification)] = sheets.Identification(sheet);
-    for (const SheetRow& row : sheets.ValueRows(sheet))
-        fields[FieldName(row.Caption)] = *row.Value;
-    return fields;
+// A listed writer, or null for the placeholder of an empty list.
+ordered_json Drive(const CliSession& session, const DriveListEntry& entry, const std::string& item) {
+    if (entry.LibraryId == 0)
+        return nullptr;
+    const DeviceEntry* device = session.Drive->Device(entry.LibraryId);
+    return {{"item", item},
+            {"node", device ? ordered_json(device->DriveLetter) : ordered_json(nullptr)},
+            {"vendor", entry.Vendor},
+            {"product", entry.Product},
+            {"firmware", entry.Firmware},
+            {"writes", Writes(entry)}};
 }
 
 ordered_json RecordLines(const std::vector<std::string>& lines) {
@@ -53,34 +57,58 @@ ordered_json RecordLines(const std::vector<std::string>& lines) {
 ordered_json Speeds(const std::vector<DriveSpeed>& speeds) {
     ordered_json list = ordered_json::array();
     for (const DriveSpeed& speed : speeds)
-        list.push_back({{"source", speed.From == DriveSpeed::Source::GetPerformance ? "GET PERFORMANCE" : "MODE SENSE"},
+        list.push_back({{"source", speed.From == DriveSpeed::Source::GetPerformance ? "get_performance" : "mode_sense"},
                         {"number", speed.Number},
                         {"kbps", speed.Kbps},
-                        {"multiple", speed.Multiple},
+                        {"multiple", RoundedMultiple(speed.Multiple)},
                         {"rotation", speed.Rotation},
                         {"valid", speed.Valid}});
     return list;
 }
 
+ordered_json Raw(const std::vector<std::string>& record) {
+    ordered_json hex = RawBlock(record);
+    if (hex.is_null())
+        return nullptr;
+    std::string method;
+    for (const std::string& line : record)
+        if (line.rfind("RETRIEVAL_METHOD=", 0) == 0)
+            method = line.substr(17);
+    return {{"retrieval_method", method.empty() ? ordered_json(nullptr) : ordered_json(method)},
+            {"length", hex.get<std::string>().size() / 2},
+            {"hex", hex}};
+}
+
+// Drive texts are outside data and may hold bytes that are not UTF-8: replaced, never fatal.
+std::string Dump(const ordered_json& document) {
+    return document.dump(2, ' ', false, ordered_json::error_handler_t::replace);
+}
+
 } // namespace
 
 std::string JsonResult(const CliSession& session, RunOutcome outcome, int exitCode, const JsonRequest& request) {
+    return JsonResult(session, OutcomeName(outcome), exitCode, request);
+}
+
+std::string JsonResult(const CliSession& session, const std::string& outcome, int exitCode,
+                       const JsonRequest& request) {
     const MainState& state = session.State;
-    const DriveListEntry& drive = state.SelectedEntry();
+    const std::vector<std::string>& record = state.Submission->Record.Lines();
+    bool described = false; // the decoder got as far as the disc type
+    for (const std::string& line : record)
+        described = described || line.rfind("DISC_TYPE=", 0) == 0;
     ordered_json document;
-    document["outcome"] = OutcomeName(outcome);
-    document["exitCode"] = exitCode;
-    document["drive"] = {{"item", state.SelectedItemText()},
-                         {"vendor", drive.Vendor},
-                         {"product", drive.Product},
-                         {"firmware", drive.Firmware},
-                         {"writesDvdPlusR", drive.PlusRWrite},
-                         {"writesDvdPlusRw", drive.PlusRwWrite},
-                         {"writesDvdMinusRRw", drive.MinusWrite}};
-    document["sheet"] = state.Sheets.Active == SheetId::Plus ? "DVD+R/+RW" : "DVD-R/-RW";
-    document["fields"] = Fields(state.Sheets, state.Sheets.Active);
-    document["record"] = RecordLines(state.Submission->Record.Lines());
-    document["speeds"] = Speeds(state.Sheets.DriveSpeeds);
+    document["schema_version"] = JsonSchemaVersion;
+    document["outcome"] = outcome;
+    document["exit_code"] = exitCode;
+    document["drive"] = Drive(session, state.SelectedEntry(), state.SelectedItemText());
+    document["disc_family"] = !described                             ? ordered_json(nullptr)
+                              : state.Sheets.Active == SheetId::Plus ? "dvd_plus"
+                                                                     : "dvd_minus";
+    document["fields"] = DiscFields(record, state.Sheets, state.Sheets.Active);
+    document["raw"] = Raw(record);
+    document["drive_write_speeds"] = Speeds(state.Sheets.DriveSpeeds);
+    document["record"] = RecordLines(record);
     document["status"] = session.StatusLines();
     if (request.Listing)
         document["listing"] = state.Log.Window(LogWindowId::MediaBlock).Texts();
@@ -88,8 +116,26 @@ std::string JsonResult(const CliSession& session, RunOutcome outcome, int exitCo
         document["capabilities"] = state.Log.Window(LogWindowId::Device).Texts();
     if (request.Paste)
         document["paste"] = state.Sheets.PasteLines;
-    // Drive texts are outside data and may hold bytes that are not UTF-8: replaced, never fatal.
-    return document.dump(2, ' ', false, ordered_json::error_handler_t::replace);
+    return Dump(document);
+}
+
+std::string JsonDriveList(const CliSession& session, int exitCode) {
+    const MainState& state = session.State;
+    ordered_json drives = ordered_json::array();
+    for (std::size_t i = 0; i < state.DriveTable.size() && i < state.DriveItems.size(); ++i) {
+        const ordered_json drive = Drive(session, state.DriveTable[i], state.DriveItems[i]);
+        if (drive.is_null())
+            continue;
+        ordered_json numbered = {{"number", i + 1}};
+        numbered.update(drive);
+        drives.push_back(numbered);
+    }
+    ordered_json document;
+    document["schema_version"] = JsonSchemaVersion;
+    document["exit_code"] = exitCode;
+    document["drives"] = drives;
+    document["status"] = session.StatusLines();
+    return Dump(document);
 }
 
 } // namespace tavrel::cli

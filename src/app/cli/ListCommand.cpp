@@ -1,16 +1,24 @@
 #include "app/cli/ListCommand.h"
 
+#include "app/cli/JsonResult.h"
+
 #include <ostream>
 
 namespace tavrel::cli {
 
-int RunList(CliEnvironment& environment, bool trace) {
+int RunList(CliEnvironment& environment, bool trace, bool json) {
     SessionOptions options;
     options.Trace = trace;
+    options.StatusToErr = json; // standard output holds the document
     CliSession session(environment, options);
     session.Start();
-    if (session.WriterCount() == 0)
-        return ExitNoSupportedDrive;
+    const int exitCode = session.WriterCount() == 0 ? ExitNoSupportedDrive : ExitIdentified;
+    if (json) {
+        environment.Out << JsonDriveList(session, exitCode) << '\n';
+        return exitCode;
+    }
+    if (exitCode != ExitIdentified)
+        return exitCode;
     for (std::size_t i = 0; i < session.State.DriveItems.size(); ++i)
         environment.Out << i + 1 << ": " << session.State.DriveItems[i] << '\n';
     return ExitIdentified;

@@ -3,7 +3,7 @@
 
 namespace tavrel::cli {
 
-// "tavrel-cli list": the status lines of the drive list population, then one line per writer.
-int RunList(CliEnvironment& environment, bool trace);
+// "tavrel-cli list": the supported writers, one line each, or one JSON document with --json.
+int RunList(CliEnvironment& environment, bool trace, bool json = false);
 
 } // namespace tavrel::cli

@@ -1,0 +1,158 @@
+#include "app/cli/JsonFields.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <locale>
+#include <optional>
+#include <sstream>
+
+namespace tavrel::cli {
+
+using nlohmann::ordered_json;
+
+namespace {
+
+enum class ValueKind { Text, Integer, Speeds };
+
+// One field: its key in the document, its record key and its caption on the sheet (none where the
+// family's sheet has no such row).
+struct FieldSource {
+    const char* Key;
+    const char* RecordKey;
+    const char* Caption;
+    ValueKind Kind;
+};
+
+constexpr FieldSource FieldSources[] = {
+    {"unique_disc_id", "UNIQUE_DISC_ID", Caption::DiscIdentification, ValueKind::Text},
+    {"disc_type", "DISC_TYPE", Caption::DiscType, ValueKind::Text},
+    {"manufacturer_id", "MANUFACTURER_ID", Caption::Manufacturer, ValueKind::Text},
+    {"media_type_id", "MEDIA_TYPE_ID", Caption::MediaType, ValueKind::Text},
+    {"product_revision", "PRODUCT_REV", Caption::ProductRevision, ValueKind::Integer},
+    {"disc_application_code", "DISC_APP_CODE", Caption::DiscApplicationCode, ValueKind::Text},
+    {"recording_speeds", "DISC_REC_SPEED_", Caption::RecordingSpeeds, ValueKind::Speeds},
+    {"blank_disc_capacity", "BLANK_DISC_CAPACITY", Caption::DiscCapacity, ValueKind::Integer},
+};
+
+// Record values that stand for "not provided".
+constexpr const char* AbsentValues[] = {"NO_ID_PRESENT", "???", "NOT_SUPPORTED_BY_THIS_DISC_TYPE"};
+
+constexpr std::size_t MediaCodeLines = 16;
+constexpr std::size_t BytesPerMediaCodeLine = 16;
+
+std::optional<std::string> RecordValue(const std::vector<std::string>& record, const std::string& key) {
+    for (const std::string& line : record)
+        if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=')
+            return line.substr(key.size() + 1);
+    return std::nullopt;
+}
+
+std::optional<long long> WholeNumber(const std::string& text) {
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> Decimal(const std::string& text) {
+    std::istringstream stream(text);
+    stream.imbue(std::locale::classic());
+    double value = 0.0;
+    if (!(stream >> value) || stream.peek() != std::char_traits<char>::eof())
+        return std::nullopt;
+    return value;
+}
+
+// "2.4" -> {"multiple": 2.4, "at_least": false}; "(>=6x)" -> {"multiple": 6, "at_least": true}.
+ordered_json SpeedEntry(const std::string& text) {
+    std::string number = text;
+    const bool atLeast = text.rfind("(>=", 0) == 0 && text.size() > 5 && text.compare(text.size() - 2, 2, "x)") == 0;
+    if (atLeast)
+        number = text.substr(3, text.size() - 5);
+    const std::optional<double> multiple = Decimal(number);
+    return {{"multiple", multiple ? ordered_json(RoundedMultiple(*multiple)) : ordered_json(nullptr)},
+            {"at_least", atLeast},
+            {"text", text}};
+}
+
+ordered_json SpeedsValue(const std::vector<std::string>& record) {
+    const std::optional<std::string> count = RecordValue(record, "DISC_REC_SPEED_COUNT");
+    const std::optional<long long> total = count ? WholeNumber(*count) : std::nullopt;
+    if (!total)
+        return nullptr;
+    ordered_json speeds = ordered_json::array();
+    for (long long n = 1; n <= *total && n <= 99; ++n) {
+        char key[24];
+        std::snprintf(key, sizeof key, "DISC_REC_SPEED_%02lld", n);
+        if (const std::optional<std::string> text = RecordValue(record, key))
+            speeds.push_back(SpeedEntry(*text));
+    }
+    return speeds;
+}
+
+ordered_json Value(const FieldSource& field, const std::vector<std::string>& record) {
+    if (field.Kind == ValueKind::Speeds)
+        return SpeedsValue(record);
+    const std::optional<std::string> text = RecordValue(record, field.RecordKey);
+    if (!text)
+        return nullptr;
+    for (const char* absent : AbsentValues)
+        if (*text == absent)
+            return nullptr;
+    if (field.Kind == ValueKind::Integer) {
+        const std::optional<long long> number = WholeNumber(*text);
+        return number ? ordered_json(*number) : ordered_json(nullptr);
+    }
+    return *text;
+}
+
+ordered_json DisplayText(const FieldSource& field, const ResultSheets& sheets, SheetId sheet) {
+    if (std::strcmp(field.Caption, Caption::DiscIdentification) == 0)
+        return sheets.Identification(sheet);
+    for (const SheetRow& row : sheets.ValueRows(sheet))
+        if (std::strcmp(row.Caption, field.Caption) == 0)
+            return *row.Value;
+    return nullptr;
+}
+
+} // namespace
+
+double RoundedMultiple(double multiple) {
+    return std::round(multiple * 10.0) / 10.0;
+}
+
+ordered_json DiscFields(const std::vector<std::string>& record, const ResultSheets& sheets, SheetId sheet) {
+    ordered_json fields = ordered_json::object();
+    for (const FieldSource& field : FieldSources)
+        fields[field.Key] = {{"value", Value(field, record)}, {"text", DisplayText(field, sheets, sheet)}};
+    return fields;
+}
+
+// "0010 : 00 00 03 52 49 43 4f 48  4a 50 4e 52 30 33 02 24   ...RICOHJPNR03.$": the 16 bytes after the
+// offset, each a two-digit token.
+ordered_json RawBlock(const std::vector<std::string>& record) {
+    std::string hex;
+    for (std::size_t n = 1; n <= MediaCodeLines; ++n) {
+        char key[24];
+        std::snprintf(key, sizeof key, "MEDIA_CODE_%02zu", n);
+        const std::optional<std::string> line = RecordValue(record, key);
+        const std::size_t colon = line ? line->find(" : ") : std::string::npos;
+        if (colon == std::string::npos)
+            return nullptr;
+        std::istringstream tokens(line->substr(colon + 3));
+        std::string token;
+        for (std::size_t i = 0; i < BytesPerMediaCodeLine; ++i) {
+            if (!(tokens >> token) || token.size() != 2 || !std::isxdigit(static_cast<unsigned char>(token[0])) ||
+                !std::isxdigit(static_cast<unsigned char>(token[1])))
+                return nullptr;
+            hex += token;
+        }
+    }
+    return hex;
+}
+
+} // namespace tavrel::cli

@@ -50,7 +50,7 @@ find_program(HELP2MAN help2man)
 if(NOT HELP2MAN)
     message(WARNING "help2man not found: the man pages are not built (scripts/setup-debian.sh installs it)")
 endif()
-function(tavrel_man_page program description)
+function(tavrel_man_page program description help_option)
     if(NOT HELP2MAN OR NOT TARGET ${program} OR TAVREL_SANITIZE)
         return()
     endif()
@@ -61,6 +61,7 @@ function(tavrel_man_page program description)
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/share/man/man1
         COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
             ${HELP2MAN} --no-info --section=1 --name=${description} --include=${include}
+            --help-option=${help_option} --version-string=${PROJECT_VERSION}
             --output=${page} $<TARGET_FILE:${program}>
         COMMAND ${GZIP} -9nkf ${page}
         BYPRODUCTS ${page}
@@ -70,8 +71,8 @@ function(tavrel_man_page program description)
     add_custom_target(${program}_man ALL DEPENDS ${packed})
     install(FILES ${packed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
-tavrel_man_page(tavrel "identify recordable DVD media (desktop program)")
-tavrel_man_page(tavrel-cli "identify recordable DVD media from the command line")
+tavrel_man_page(tavrel "identify recordable DVD media (desktop program)" --help)
+tavrel_man_page(tavrel-cli "identify recordable DVD media from the command line" --help-all)
 
 # The package's documentation folder as Debian wants it: the copyright and a compressed changelog.
 set(TAVREL_DOC_DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tavrel)

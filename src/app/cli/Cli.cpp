@@ -73,6 +73,7 @@ int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
                  "capacity, read from the disc's pre-recorded identification block.",
                  "tavrel-cli"};
     app.set_version_flag("--version", Version);
+    app.set_help_all_flag("--help-all", "Print the help of every command and exit");
     app.require_subcommand(1);
 
     CommonOptions common;
@@ -118,6 +119,9 @@ int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         environment.Out << app.help();
+        return 0;
+    } catch (const CLI::CallForAllHelp&) {
+        environment.Out << app.help("", CLI::AppFormatMode::All);
         return 0;
     } catch (const CLI::CallForVersion&) {
         environment.Out << Version << '\n';

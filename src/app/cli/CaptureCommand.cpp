@@ -158,8 +158,9 @@ int RunCapture(CliEnvironment& environment, const std::string& file, int driveNu
     if (!failures.Lines.empty()) {
         for (const std::string& line : failures.Lines)
             environment.Err << "tavrel-cli: " << line << '\n';
-        environment.Err << "tavrel-cli: the drive could not be read: " << failures.Lines.size()
-                        << " commands failed at the transport level; the profile written to " << file
+        const std::size_t count = failures.Lines.size();
+        environment.Err << "tavrel-cli: the drive could not be read: " << count << (count == 1 ? " command" : " commands")
+                        << " failed at the transport level; the profile written to " << file
                         << " holds only the answers the drive gave.\n";
         return ExitDriveError;
     }

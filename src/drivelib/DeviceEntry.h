@@ -19,7 +19,7 @@ struct DeviceEntry {
     float ElapsedSeconds = 0.0f;
     bool TimedOut = false;       // the last command timed out
     std::uint32_t LostError = 0; // ENODEV, ENXIO or EIO of a device call that found the drive gone
-    DeviceAddress Address{}; // adapter (port), path id (bus), target id, LUN
+    DeviceAddress Address{};     // adapter (port), path id (bus), target id, LUN
     std::unique_ptr<Transport> Handle;
 
     std::string DriveLetter; // the device node path; "?:" when unknown

@@ -45,9 +45,8 @@ std::vector<SpeedDescriptor> ParsePerformanceDescriptors(std::span<const std::ui
         const std::uint32_t speed = BigEndian32(reply, at + PerformanceLayout::WriteSpeed);
         if (speed == 0)
             break;
-        const auto wrc =
-            std::uint8_t((ByteAt(reply, at + PerformanceLayout::Flags) >> PerformanceLayout::WrcShift) &
-                         PerformanceLayout::WrcMask);
+        const auto wrc = std::uint8_t((ByteAt(reply, at + PerformanceLayout::Flags) >> PerformanceLayout::WrcShift) &
+                                      PerformanceLayout::WrcMask);
         descriptors.push_back({wrc, speed});
     }
     return descriptors;

@@ -42,15 +42,15 @@ constexpr std::size_t DescriptorSize = 16;
 constexpr std::size_t Flags = 0; // bits 3-4: WRC (rotation control)
 constexpr unsigned WrcShift = 3;
 constexpr std::uint8_t WrcMask = 0x03;
-constexpr std::size_t EndLba = 4;     // 4 bytes
-constexpr std::size_t ReadSpeed = 8;  // 4 bytes, kB/s
+constexpr std::size_t EndLba = 4;      // 4 bytes
+constexpr std::size_t ReadSpeed = 8;   // 4 bytes, kB/s
 constexpr std::size_t WriteSpeed = 12; // 4 bytes, kB/s
 constexpr std::size_t MaxDescriptors = 20;
 } // namespace PerformanceLayout
 
 // MODE SENSE (10) reply of page 2Ah: an 8-byte mode parameter header, then the page.
 namespace CapabilitiesLayout {
-constexpr std::size_t PageCode = 8;         // 2Ah
+constexpr std::size_t PageCode = 8; // 2Ah
 constexpr std::size_t PageLength = 9;
 constexpr std::size_t DescriptorCount = 38; // 2 bytes: write speed descriptors the page announces
 constexpr std::size_t Descriptors = 40;     // write speed descriptors of 4 bytes
@@ -93,9 +93,9 @@ std::vector<SpeedDescriptor> ParsePerformanceDescriptors(std::span<const std::ui
 
 // The write speed descriptors of a MODE SENSE page 2Ah reply.
 struct ModePageSpeeds {
-    bool PagePresent = false;     // the reply holds page 2Ah
-    std::uint32_t Announced = 0;  // the descriptor count the page announces
-    bool TooMany = false;         // it announces more than 20: only the first 20 are read
+    bool PagePresent = false;    // the reply holds page 2Ah
+    std::uint32_t Announced = 0; // the descriptor count the page announces
+    bool TooMany = false;        // it announces more than 20: only the first 20 are read
     std::vector<SpeedDescriptor> Descriptors;
 };
 ModePageSpeeds ParseModePageSpeeds(std::span<const std::uint8_t> reply);

@@ -253,13 +253,13 @@ std::string WriteProfile(const std::string& name, const std::string& json) {
 } // namespace
 
 TEST(Cli, OutputThatCannotBeWrittenFailsTheRun) {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"list", "--simulate", "dvd+r"},
-             {"identify", "--simulate", "dvd+r"},
-             {"identify", "--json", "--simulate", "dvd+r"},
-             {"identify", "--record", "--simulate", "dvd+r"},
-             {"--version"},
-             {"--help"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"list", "--simulate", "dvd+r"},
+                                               {"identify", "--simulate", "dvd+r"},
+                                               {"identify", "--json", "--simulate", "dvd+r"},
+                                               {"identify", "--record", "--simulate", "dvd+r"},
+                                               {"--version"},
+                                               {"--help"}}) {
         FailingBuffer buffer;
         std::ostream out(&buffer);
         std::ostringstream err;
@@ -282,8 +282,9 @@ TEST(Cli, DriveThatGoesAwayExitsWithDriveError) {
         R"({"drive": {"features": {"2B": {"current": true, "write": true}}}, "readiness": {"goneAfter": 5}})");
     CliRun cli;
     EXPECT_EQ(cli.Run({"identify", "--simulate", profile}), 5);
-    EXPECT_NE(cli.Out.str().find("] ERROR : Drive sim:tavrel-cli-test-gone Stopped Responding : (0013) No such device\n"),
-              std::string::npos)
+    EXPECT_NE(
+        cli.Out.str().find("] ERROR : Drive sim:tavrel-cli-test-gone Stopped Responding : (0013) No such device\n"),
+        std::string::npos)
         << cli.Out.str();
 
     CliRun json;

@@ -196,7 +196,8 @@ TEST(Emulator, ProfileFaultsNameTheKeyPathOrThePosition) {
         {R"({"drive": {"features": {"2B": {"write": 1}}}})",
          "profile bad: drive.features.2B.write must be true or false"},
         {R"({"performance": [{"wrc": 9, "kbps": 1}]})", "profile bad: performance[].wrc must be a number from 0 to 7"},
-        {"{\n  \"drive\": {\n    \"vendor\": \"ACME\",\n  }\n}", "profile bad is not valid JSON: syntax error at line 4, column 3"},
+        {"{\n  \"drive\": {\n    \"vendor\": \"ACME\",\n  }\n}",
+         "profile bad is not valid JSON: syntax error at line 4, column 3"},
         {"{\"description\": \"x\" \"drive\": {}}", "profile bad is not valid JSON: syntax error at line 1, column 27"},
         {"", "profile bad is not valid JSON: syntax error at line 1, column 1"},
     };

@@ -48,9 +48,11 @@ TEST(MmcReplies, InquiryIdentity) {
         {"texts end at a 00h byte; the type is the low four bits",
          Bytes(56, {{0, {0xE5}}, {8, Text("AB")}, {16, Text("P")}, {32, Text("1")}}),
          {5, "AB", "P", "1"}},
-        {"full fields do not run into the next", Bytes(36, {{8, Text("VENDOR12PRODUCT123456789")}, {32, Text("REV9")}}),
+        {"full fields do not run into the next",
+         Bytes(36, {{8, Text("VENDOR12PRODUCT123456789")}, {32, Text("REV9")}}),
          {0, "VENDOR12", "PRODUCT123456789", "REV9"}},
-        {"a short reply gives what arrived", Bytes(20, {{0, {0x05}}, {8, Text("SHORTVENABCD")}}),
+        {"a short reply gives what arrived",
+         Bytes(20, {{0, {0x05}}, {8, Text("SHORTVENABCD")}}),
          {5, "SHORTVEN", "ABCD", ""}},
         {"an empty reply gives nothing", {}, {0, "", "", ""}},
     };
@@ -74,9 +76,13 @@ TEST(MmcReplies, FeatureFlags) {
         {"current and write", Bytes(20, {{8, {0x00, 0x2B, 0x01, 0x04, 0x01}}}), 0x2B, {0x2B, true, true, true}},
         {"present only", Bytes(20, {{8, {0x00, 0x2F, 0x00, 0x04, 0x00}}}), 0x2F, {0x2F, true, false, false}},
         {"other bits do not count", Bytes(20, {{8, {0x00, 0x2A, 0xFE, 0x04, 0xFE}}}), 0x2A, {0x2A, true, false, false}},
-        {"only the low byte is compared", Bytes(20, {{8, {0x01, 0x3B, 0x01, 0x04, 0x00}}}), 0x3B,
+        {"only the low byte is compared",
+         Bytes(20, {{8, {0x01, 0x3B, 0x01, 0x04, 0x00}}}),
+         0x3B,
          {0x3B, true, true, false}},
-        {"another feature: all flags false", Bytes(20, {{8, {0x00, 0x2A, 0x01, 0x04, 0x01}}}), 0x2B,
+        {"another feature: all flags false",
+         Bytes(20, {{8, {0x00, 0x2A, 0x01, 0x04, 0x01}}}),
+         0x2B,
          {0x2A, false, false, false}},
         {"the header alone", Bytes(8, {{3, {0x04}}}), 0x2B, {0x00, false, false, false}},
     };
@@ -91,8 +97,21 @@ TEST(MmcReplies, FeatureFlags) {
 
 TEST(MmcReplies, PerformanceDescriptors) {
     auto descriptor = [](std::uint8_t flags, std::uint32_t kbps) {
-        return std::vector<std::uint8_t>{flags, 0, 0, 0, 0x00, 0x23, 0x05, 0x3F, 0, 0, 0x56, 0x90,
-                                         std::uint8_t(kbps >> 24), std::uint8_t(kbps >> 16), std::uint8_t(kbps >> 8),
+        return std::vector<std::uint8_t>{flags,
+                                         0,
+                                         0,
+                                         0,
+                                         0x00,
+                                         0x23,
+                                         0x05,
+                                         0x3F,
+                                         0,
+                                         0,
+                                         0x56,
+                                         0x90,
+                                         std::uint8_t(kbps >> 24),
+                                         std::uint8_t(kbps >> 16),
+                                         std::uint8_t(kbps >> 8),
                                          std::uint8_t(kbps)};
     };
     std::vector<std::uint8_t> twentyOne(8 + 21 * 16, 0);
@@ -125,8 +144,8 @@ TEST(MmcReplies, ModePageSpeeds) {
         std::size_t count;
     };
     const Row rows[] = {
-        {"two descriptors", Bytes(120, {{8, {0x2A, 0x26}}, {38, {0x00, 0x02}}, {40, {0, 0x01, 0x2B, 0x48}}}), true,
-         2, false, 2},
+        {"two descriptors", Bytes(120, {{8, {0x2A, 0x26}}, {38, {0x00, 0x02}}, {40, {0, 0x01, 0x2B, 0x48}}}), true, 2,
+         false, 2},
         {"another page", Bytes(120, {{8, {0x05}}, {38, {0x00, 0x02}}}), false, 0, false, 0},
         {"the PS bit makes it another page", Bytes(120, {{8, {0xAA}}, {38, {0x00, 0x02}}}), false, 0, false, 0},
         {"twenty-five announced, twenty read", Bytes(120, {{8, {0x2A}}, {38, {0x00, 0x19}}}), true, 25, true, 20},
@@ -163,9 +182,9 @@ TEST(MmcReplies, ParsersReadTheEmulatorsIndependentReplies) {
     EXPECT_EQ(identity.Product, "DVD WRITER      ");
     EXPECT_EQ(identity.Revision, "2.50");
 
-    for (const auto& [code, current, write, present] : {std::tuple{0x2B, true, true, true},
-                                                        std::tuple{0x3B, true, false, true},
-                                                        std::tuple{0x2F, false, false, false}}) {
+    for (const auto& [code, current, write, present] :
+         {std::tuple{0x2B, true, true, true}, std::tuple{0x3B, true, false, true},
+          std::tuple{0x2F, false, false, false}}) {
         std::uint8_t reply[Mmc::FeatureReplyLength] = {};
         ASSERT_EQ(drive.GetConfiguration(std::uint8_t(code), reply), StatusComplete);
         const FeatureReply feature = ParseFeatureReply(reply, std::uint8_t(code));

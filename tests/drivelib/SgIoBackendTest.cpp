@@ -310,7 +310,8 @@ TEST(SgIo, NamedNodesThatAreNotUsableAreReportedWithTheReason) {
         EXPECT_EQ(rig.Library->GetDeviceCount(), 0) << row.node;
         EXPECT_EQ(rig.Kernel.Closed.size(), 1u) << row.node;
         const std::string reason = row.reason;
-        EXPECT_EQ(rig.Library->ScanNotes(), std::vector<std::string>{"=> " + std::string(row.node) + " dropped: " + reason});
+        EXPECT_EQ(rig.Library->ScanNotes(),
+                  std::vector<std::string>{"=> " + std::string(row.node) + " dropped: " + reason});
         EXPECT_EQ(rig.Library->Errors(), std::vector<std::string>{std::string(row.node) + " is not usable: " + reason});
     }
 }

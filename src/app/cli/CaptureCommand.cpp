@@ -9,8 +9,8 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
-#include <vector>
 #include <ostream>
+#include <vector>
 
 namespace tavrel::cli {
 
@@ -59,8 +59,7 @@ struct TransportFailures {
 // The answer to one command: its data, or the sense it was refused with; nothing when the command failed
 // at the transport level (the profile then leaves the command to the emulator's own answer).
 void Answer(ordered_json& raw, const std::string& key, CommandSet& drive,
-            const std::function<std::uint8_t(std::uint8_t*)>& send, std::size_t length,
-            TransportFailures& failures) {
+            const std::function<std::uint8_t(std::uint8_t*)>& send, std::size_t length, TransportFailures& failures) {
     std::array<std::uint8_t, Mmc::MediaCodeBufferSize> buffer{};
     if (send(buffer.data()) == StatusComplete)
         raw[key] = {{"hex", HexLines(buffer.data(), length)}};
@@ -159,7 +158,8 @@ int RunCapture(CliEnvironment& environment, const std::string& file, int driveNu
         for (const std::string& line : failures.Lines)
             environment.Err << "tavrel-cli: " << line << '\n';
         const std::size_t count = failures.Lines.size();
-        environment.Err << "tavrel-cli: the drive could not be read: " << count << (count == 1 ? " command" : " commands")
+        environment.Err << "tavrel-cli: the drive could not be read: " << count
+                        << (count == 1 ? " command" : " commands")
                         << " failed at the transport level; the profile written to " << file
                         << " holds only the answers the drive gave.\n";
         return ExitDriveError;

@@ -15,7 +15,6 @@ struct JsonRequest {
 // speeds and the status lines; with the attachments asked for.
 std::string JsonResult(const CliSession& session, RunOutcome outcome, int exitCode, const JsonRequest& request);
 // The same document for a run that did not start (no writer, no such writer): `outcome` names why.
-std::string JsonResult(const CliSession& session, const std::string& outcome, int exitCode,
-                       const JsonRequest& request);
+std::string JsonResult(const CliSession& session, const std::string& outcome, int exitCode, const JsonRequest& request);
 
 } // namespace tavrel::cli

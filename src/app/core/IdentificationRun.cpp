@@ -92,8 +92,8 @@ void IdentificationRun::ReportLostDrive() {
     const DeviceEntry* device = drive_.Device(drive_.GetCurrentDevice());
     const std::string system = Tools::SystemErrorText(error);
     state_.Log.StatusColour = Colour::Red;
-    state_.Log.PrintStatus("ERROR : Drive %s Stopped Responding : %s", device ? device->DriveLetter.c_str() : "?:",
-                           system.c_str());
+    state_.Log.PrintStatus("ERROR : Drive %s Stopped Responding : %s",
+                           device ? device->DriveLetter.c_str() : "?:", system.c_str());
     state_.Log.StatusColour = Colour::Black;
     if (outcome_ != RunOutcome::Identified)
         outcome_ = RunOutcome::DriveError;

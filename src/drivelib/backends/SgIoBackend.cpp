@@ -14,12 +14,12 @@
 namespace tavrel {
 
 namespace {
-constexpr unsigned char SenseBufferSize = 24;   // sense bytes asked of the kernel
-constexpr std::size_t SenseCopied = 20;         // sense bytes kept in the request block
-constexpr unsigned short HostTimedOut = 0x03;   // DID_TIME_OUT
+constexpr unsigned char SenseBufferSize = 24;     // sense bytes asked of the kernel
+constexpr std::size_t SenseCopied = 20;           // sense bytes kept in the request block
+constexpr unsigned short HostTimedOut = 0x03;     // DID_TIME_OUT
 constexpr unsigned short DriverStatusMask = 0x0F; // the driver byte without its suggestion bits
-constexpr unsigned short DriverTimedOut = 0x06; // DRIVER_TIMEOUT
-constexpr unsigned short DriverSense = 0x08;    // DRIVER_SENSE: sense data is valid, not a failure
+constexpr unsigned short DriverTimedOut = 0x06;   // DRIVER_TIMEOUT
+constexpr unsigned short DriverSense = 0x08;      // DRIVER_SENSE: sense data is valid, not a failure
 constexpr std::uint8_t ScsiStatusGood = 0x00;
 constexpr std::uint8_t ScsiStatusBusy = 0x08;
 constexpr std::uint8_t NoTargetStatus = 0x00;

@@ -358,8 +358,8 @@ ProfileLoad ParseDriveProfile(const std::string& jsonText, const std::string& na
     try {
         root = json::parse(jsonText);
     } catch (const json::parse_error& error) {
-        return {std::nullopt, "profile " + name + " is not valid JSON: syntax error at " +
-                                  PositionText(jsonText, error.byte)};
+        return {std::nullopt,
+                "profile " + name + " is not valid JSON: syntax error at " + PositionText(jsonText, error.byte)};
     }
     if (!root.is_object())
         return {std::nullopt, "profile " + name + " is not a JSON object"};
@@ -367,9 +367,9 @@ ProfileLoad ParseDriveProfile(const std::string& jsonText, const std::string& na
     profile.Name = name;
     Reader reader;
     try {
-        if (reader.Object(root, "",
-                          {"description", "drive", "disc", "performance", "modeSense", "readiness", "latencyMs",
-                           "raw"})) {
+        if (reader.Object(
+                root, "",
+                {"description", "drive", "disc", "performance", "modeSense", "readiness", "latencyMs", "raw"})) {
             profile.Description = reader.Text(root, "description", "");
             if (root.contains("drive"))
                 ReadDrive(reader, root["drive"], profile);

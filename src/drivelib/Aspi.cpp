@@ -10,6 +10,13 @@
 
 namespace tavrel {
 
+namespace {
+// Unit attention, not ready to ready transition: the medium has just become ready, worth a retry.
+constexpr SenseTriple NotReadyToReady{0x06, 0x28, 0x00};
+// The outcome of a command the platform gave up on.
+constexpr CommandOutcome TimedOutOutcome{StatusError, 0xFF, 0xFF, 0xFF};
+} // namespace
+
 ASPI::ASPI(std::unique_ptr<Backend> backend, Clock& clock)
     : backend_(std::move(backend)), clock_(clock),
       transferBuffer_(std::make_unique<std::array<std::uint8_t, TransferBufferSize>>()) {
@@ -161,7 +168,7 @@ bool ASPI::AttemptAsksForRetry(DeviceEntry& device) {
     lastOutcome_.SenseKey = sense.Key;
     lastOutcome_.Asc = sense.Asc;
     lastOutcome_.Ascq = sense.Ascq;
-    return sense.Key == 0x06 && sense.Asc == 0x28 && sense.Ascq == 0x00;
+    return sense.Key == NotReadyToReady.Key && sense.Asc == NotReadyToReady.Asc && sense.Ascq == NotReadyToReady.Ascq;
 }
 
 void ASPI::CopyBackData(DeviceEntry& device, std::uint8_t* callerData) {
@@ -248,7 +255,7 @@ std::uint8_t ASPI::Execute() {
         }
         device.TimedOut = result == SendResult::TimedOut;
         if (result == SendResult::TimedOut) {
-            lastOutcome_ = CommandOutcome{StatusError, 0xFF, 0xFF, 0xFF};
+            lastOutcome_ = TimedOutOutcome;
             OnCommandTimeout(currentDevice_);
             break;
         }

@@ -84,7 +84,8 @@ public:
     bool Object(const json& object, const std::string& path, std::initializer_list<const char*> keys) {
         if (!object.is_object())
             return Fail(path + " must be an object"), false;
-        for (const auto& [key, value] : object.items()) {
+        for (const auto& item : object.items()) {
+            const std::string& key = item.key();
             if (std::none_of(keys.begin(), keys.end(), [&](const char* known) { return key == known; }))
                 return Fail("unknown key " + (path.empty() ? key : path + "." + key)), false;
         }

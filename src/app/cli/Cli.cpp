@@ -8,6 +8,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 
 namespace tavrel::cli {
@@ -51,7 +53,8 @@ ColourChoice ColourChoiceOf(const std::string& text) {
 constexpr const char* ListExitCodes = "Exit codes:\n"
                                       "  0   writers were listed\n"
                                       "  2   no supported DVD writer was found\n"
-                                      "  64  the command line is wrong\n";
+                                      "  64  the command line is wrong\n"
+                                      "  74  standard output could not be written\n";
 constexpr const char* IdentifyExitCodes =
     "Exit codes:\n"
     "  0   the disc was identified\n"
@@ -59,16 +62,26 @@ constexpr const char* IdentifyExitCodes =
     "  2   no supported DVD writer was found\n"
     "  3   no disc in the writer, or it did not become ready in time\n"
     "  4   the medium is not a DVD+R/+RW or DVD-R/-RW, or the writer cannot write it\n"
-    "  64  the command line is wrong (or --drive names no writer)\n";
+    "  5   the drive went away or could not be read\n"
+    "  64  the command line is wrong (or --drive names no writer)\n"
+    "  74  standard output could not be written\n";
 constexpr const char* CaptureExitCodes = "Exit codes:\n"
                                          "  0   the profile was written\n"
                                          "  1   the profile could not be written (the reason follows)\n"
                                          "  2   there is no such drive\n"
-                                         "  64  the command line is wrong\n";
+                                         "  5   the drive could not be read (the profile holds its answers)\n"
+                                         "  64  the command line is wrong\n"
+                                         "  74  standard output could not be written\n";
 
-} // namespace
+// A number of a drive is counted from 1.
+bool DriveNumberValid(int number, CliEnvironment& environment) {
+    if (number >= 1)
+        return true;
+    environment.Err << "tavrel-cli: --drive must be 1 or more\nRun 'tavrel-cli --help' for the commands.\n";
+    return false;
+}
 
-int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
+int RunCommand(int argc, const char* const* argv, CliEnvironment& environment) {
     CLI::App app{"Tavrel identifies recordable DVD media: manufacturer, media type, revision, speeds and "
                  "capacity, read from the disc's pre-recorded identification block.",
                  "tavrel-cli"};
@@ -91,7 +104,6 @@ int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
     AddCommonOptions(*identifyCommand, common);
     identifyCommand->footer(IdentifyExitCodes);
     identifyCommand->add_option("--drive", identify.Drive, "Use the N-th listed writer (1-based)")
-        ->check(CLI::PositiveNumber)
         ->excludes("--device");
     identifyCommand->add_flag("--brief", identify.Brief, "Leave the drive's write speeds out of the report");
     identifyCommand->add_flag("--record", identify.Record,
@@ -111,9 +123,7 @@ int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
     AddCommonOptions(*capture, common);
     capture->footer(CaptureExitCodes);
     capture->add_option("FILE", captureFile, "The profile file to write, - for standard output")->required();
-    capture->add_option("--drive", captureDrive, "Use the N-th listed writer (1-based)")
-        ->check(CLI::PositiveNumber)
-        ->excludes("--device");
+    capture->add_option("--drive", captureDrive, "Use the N-th listed writer (1-based)")->excludes("--device");
 
     try {
         app.parse(argc, argv);
@@ -142,9 +152,29 @@ int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
     identify.Session.Trace = common.Trace;
     if (*list)
         return RunList(environment, common.Trace, listJson);
+    if (!DriveNumberValid(*identifyCommand ? identify.Drive : captureDrive, environment))
+        return ExitUsage;
     if (*identifyCommand)
         return RunIdentify(environment, identify);
     return RunCapture(environment, captureFile, captureDrive, common.Trace);
+}
+
+} // namespace
+
+// Output that could not be written (a full disc, a closed stdout) must not pass for a finished run:
+// the stream keeps the failure of any write, and the final flush shows the rest.
+int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
+    const int code = RunCommand(argc, argv, environment);
+    errno = 0;
+    environment.Out.flush();
+    if (environment.Out.good())
+        return code;
+    const int error = errno;
+    environment.Err << "tavrel-cli: the output could not be written";
+    if (error != 0)
+        environment.Err << ": " << std::strerror(error);
+    environment.Err << ".\n";
+    return ExitOutputError;
 }
 
 } // namespace tavrel::cli

@@ -22,6 +22,8 @@ const char* OutcomeName(RunOutcome outcome) {
         return "not-ready-in-time";
     case RunOutcome::UnsupportedMedium:
         return "unsupported-medium";
+    case RunOutcome::DriveError:
+        return "drive-error";
     default:
         return "none";
     }

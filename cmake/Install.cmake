@@ -87,4 +87,6 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/share/doc/changelog.Debian.gz
     VERBATIM)
 add_custom_target(tavrel_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/share/doc/changelog.Debian.gz)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/copyright ${CMAKE_BINARY_DIR}/share/doc/changelog.Debian.gz
+    ${PROJECT_SOURCE_DIR}/docs/json.md ${PROJECT_SOURCE_DIR}/docs/tavrel-identify.schema.json
+    ${PROJECT_SOURCE_DIR}/docs/tavrel-list.schema.json
     DESTINATION ${TAVREL_DOC_DESTINATION})

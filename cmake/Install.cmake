@@ -7,11 +7,6 @@ add_custom_target(tavrel_share ALL
     COMMENT "Staging the shipped data in ${TAVREL_BUILD_DATA_DIR}"
     VERBATIM)
 
-# The media-database server, where it is built.
-if(TARGET tavrel-server)
-    install(TARGETS tavrel-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
-
 set(TAVREL_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/tavrel)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/discs DESTINATION ${TAVREL_DATA_DESTINATION} FILES_MATCHING PATTERN "*.json")
 install(FILES ${PROJECT_SOURCE_DIR}/docs/help/Tavrel.html DESTINATION ${TAVREL_DATA_DESTINATION})

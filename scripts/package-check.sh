@@ -40,7 +40,8 @@ check_installed() {
 }
 
 echo "== dpkg -i"
-$SUDO dpkg -i "$deb" || $SUDO apt-get install -f -y -qq
+# (man pages included even where a minimal image tells dpkg to leave them out)
+$SUDO dpkg --path-include='/usr/share/man/*' -i "$deb" || $SUDO apt-get install -f -y -qq
 mv "$root" "$away"
 (cd / && check_installed /usr/bin && man -w tavrel-cli && man -w tavrel)
 mv "$away" "$root"

@@ -1,5 +1,6 @@
 #include "app/cli/JsonFields.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -85,9 +86,10 @@ ordered_json SpeedsValue(const std::vector<std::string>& record) {
     if (!total)
         return nullptr;
     ordered_json speeds = ordered_json::array();
-    for (long long n = 1; n <= *total && n <= 99; ++n) {
-        char key[24];
-        std::snprintf(key, sizeof key, "DISC_REC_SPEED_%02lld", n);
+    const int last = int(std::clamp(*total, 0LL, 99LL)); // the record numbers its speed lines in two digits
+    for (int n = 1; n <= last; ++n) {
+        char key[40];
+        std::snprintf(key, sizeof key, "DISC_REC_SPEED_%02d", n);
         if (const std::optional<std::string> text = RecordValue(record, key))
             speeds.push_back(SpeedEntry(*text));
     }
@@ -137,7 +139,7 @@ ordered_json DiscFields(const std::vector<std::string>& record, const ResultShee
 ordered_json RawBlock(const std::vector<std::string>& record) {
     std::string hex;
     for (std::size_t n = 1; n <= MediaCodeLines; ++n) {
-        char key[24];
+        char key[40];
         std::snprintf(key, sizeof key, "MEDIA_CODE_%02zu", n);
         const std::optional<std::string> line = RecordValue(record, key);
         const std::size_t colon = line ? line->find(" : ") : std::string::npos;

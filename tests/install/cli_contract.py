@@ -4,6 +4,7 @@
 # NO_COLOR or off a terminal (unless --color=always); messages go to standard error.
 import json
 import os
+import shutil
 import pty
 import subprocess
 import sys
@@ -102,6 +103,7 @@ for args, extra, code, out_kind, err_expected, terminal, escapes in rows:
     if ESC in err and not escapes:
         failures.append(f"{name}: escape codes on stderr")
 
+shutil.rmtree(config, ignore_errors=True)
 for failure in failures:
     print(failure)
 print(f"{len(rows)} rows checked, {len(failures)} failures")

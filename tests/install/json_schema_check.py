@@ -3,6 +3,7 @@
 # and the DVD+R and DVD-R documents have the same keys; "list --json" is valid under its schema.
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -84,6 +85,7 @@ for args in (["list", "--json", "--simulate", "dvd+r", "--simulate", "dvd-rom-re
     if document["exit_code"] != code:
         failures.append(f"{' '.join(args)}: exit_code differs from the program's")
 
+shutil.rmtree(config, ignore_errors=True)
 for failure in failures:
     print(failure)
 print(f"{len(profiles)} profiles checked, {len(failures)} failures")

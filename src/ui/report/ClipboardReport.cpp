@@ -72,7 +72,7 @@ ClipboardReport BuildClipboardReport(const ReportInputs& inputs) {
     report.AddLine(identifierLine);
     report.AddLine(separator);
     for (const SheetRow& row : sheets.ValueRows(inputs.Active))
-        report.AddLine(row.Caption + *row.Value);
+        report.AddLine(row.Field->Caption + *row.Value);
     const bool attachmentsAllowed = sheets.Identification(inputs.Active) != NotAvailable;
     const OptionState& options = inputs.Options;
 

@@ -31,16 +31,16 @@ constexpr int ExtendedInfoBlocks = 6;
 constexpr std::uint8_t CategoryDvdPlusR = 0xA;
 constexpr std::uint8_t CategoryDvdPlusRw = 0x9;
 constexpr std::uint32_t DualLayerThreshold = 3000000; // a DVD+R of more sectors is a DVD+R DL
-constexpr std::uint8_t LayersMask = 0x60;              // DiscStructure bits 6-5
-constexpr std::uint8_t LayerFieldTwo = 0x20;           // 01: two layers
+constexpr std::uint8_t LayersMask = 0x60;             // DiscStructure bits 6-5
+constexpr std::uint8_t LayerFieldTwo = 0x20;          // 01: two layers
 
 // The fields of an ADIP block, read as they stand.
 struct AdipFields {
     std::uint8_t Category = 0;
     std::uint32_t FirstSector = 0; // with the reserved high byte taken as 0
     std::uint32_t LastSector = 0;
-    bool TwoLayers = false;            // the layer field says two layers
-    std::uint32_t LayerZeroLast = 0;   // 24 bits; byte 12 is ignored as bytes 4 and 8 are
+    bool TwoLayers = false;          // the layer field says two layers
+    std::uint32_t LayerZeroLast = 0; // 24 bits; byte 12 is ignored as bytes 4 and 8 are
     std::uint8_t ApplicationCode = 0;
     std::uint8_t Indicators = 0; // already masked with 3Fh
     std::string ManufacturerId;  // up to the first zero byte, not trimmed

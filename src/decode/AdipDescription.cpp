@@ -46,9 +46,9 @@ void DescribeIds(DiscDescription& description, const AdipFields& fields, const B
         udi += "NO_ID_PRESENT";
         description.AddRecordLine("MANUFACTURER_ID=NO_ID_PRESENT");
     }
-    description.AddPasteText("DVD Media Code=" + PrintableText(block.data() + AdipLayout::ManufacturerId,
-                                                               AdipLayout::ManufacturerIdSize +
-                                                                   AdipLayout::MediaTypeIdSize));
+    description.AddPasteText("DVD Media Code=" +
+                             PrintableText(block.data() + AdipLayout::ManufacturerId,
+                                           AdipLayout::ManufacturerIdSize + AdipLayout::MediaTypeIdSize));
     if (!fields.MediaTypeId.empty()) {
         description.SetField(Field::MediaType, "[" + DisplayText(fields.MediaTypeId) + "]");
         udi += "-" + fields.MediaTypeId;

@@ -15,7 +15,8 @@ void IdentificationRecord::AddDataLine(const char* format, ...) {
     va_end(args);
     if (written < 0)
         buffer_[0] = '\0';
-    AddText(std::string_view(buffer_, std::min<std::size_t>(written < 0 ? 0 : std::size_t(written), sizeof buffer_ - 1)));
+    AddText(
+        std::string_view(buffer_, std::min<std::size_t>(written < 0 ? 0 : std::size_t(written), sizeof buffer_ - 1)));
 }
 
 void IdentificationRecord::AddText(std::string_view line) {

@@ -52,7 +52,8 @@ TEST(Description, AdipDiscTextsAreSafeInEveryForm) {
             << row.Name;
         EXPECT_EQ(RecordValue(described.RecordLines, "MANUFACTURER_ID"), row.Record) << row.Name;
         EXPECT_EQ(RecordValue(described.RecordLines, "MEDIA_TYPE_ID"), typeRecord) << row.Name;
-        EXPECT_EQ(RecordValue(described.RecordLines, "UNIQUE_DISC_ID"), "DVD+R:" + row.Record + "-" + typeRecord + "-003")
+        EXPECT_EQ(RecordValue(described.RecordLines, "UNIQUE_DISC_ID"),
+                  "DVD+R:" + row.Record + "-" + typeRecord + "-003")
             << row.Name;
         ExpectShownTextsSafe(described, row.Name);
     }

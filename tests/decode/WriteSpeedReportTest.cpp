@@ -25,7 +25,8 @@ std::vector<std::string> Lines(const DecodeRig& rig) {
 } // namespace
 
 TEST(WriteSpeedReport, DvdPlusRSpeedsAndTheirRecordLines) {
-    DecodeRig rig = IdentifiedWith(R"([{"wrc": 0, "kbps": 3324}, {"wrc": 0, "kbps": 5540}, {"wrc": 0, "kbps": 11080}])");
+    DecodeRig rig =
+        IdentifiedWith(R"([{"wrc": 0, "kbps": 3324}, {"wrc": 0, "kbps": 5540}, {"wrc": 0, "kbps": 11080}])");
     const std::vector<std::string> expected = {
         "** INFO : An Empty Writable Disc Is Recommended For Accurate Results",
         "** INFO : ACME DVD WRITER [FW 1.00]",

@@ -27,16 +27,16 @@ TEST(OutsideText, Windows1252Characters) {
         {0x7E, "~"},
         {0x80, "\xe2\x82\xac"}, // euro sign
         {0x81, "."},
-        {0x8A, "\xc5\xa0"},     // S with caron
+        {0x8A, "\xc5\xa0"}, // S with caron
         {0x8D, "."},
         {0x8F, "."},
         {0x90, "."},
         {0x99, "\xe2\x84\xa2"}, // trade mark sign
         {0x9D, "."},
-        {0x9F, "\xc5\xb8"},     // Y with diaeresis
-        {0xA0, "\xc2\xa0"},     // no-break space
-        {0xB0, "\xc2\xb0"},     // degree sign
-        {0xC5, "\xc3\x85"},     // A with ring above
+        {0x9F, "\xc5\xb8"}, // Y with diaeresis
+        {0xA0, "\xc2\xa0"}, // no-break space
+        {0xB0, "\xc2\xb0"}, // degree sign
+        {0xC5, "\xc3\x85"}, // A with ring above
         {0xFF, "\xc3\xbf"},
     };
     for (const Row& row : rows)
@@ -47,7 +47,7 @@ TEST(OutsideText, Windows1252Characters) {
 
 TEST(OutsideText, Utf8PrefixCountsCharacters) {
     EXPECT_EQ(Utf8Prefix("ABC", 2), "AB");
-    EXPECT_EQ(Utf8Prefix("A\xc3\x85" "B", 2), "A\xc3\x85");
+    EXPECT_EQ(Utf8Prefix("A\xc3\x85Z", 2), "A\xc3\x85");
     EXPECT_EQ(Utf8Prefix("\xe2\x80\xba\xe2\x80\xba", 1), "\xe2\x80\xba");
     EXPECT_EQ(Utf8Prefix("AB", 50), "AB");
 }

@@ -36,11 +36,11 @@ private slots:
     void windows1252LettersShowAsThemselves() {
         ResultSheetView view(nullptr);
         ResultSheets sheets;
-        sheets.Plus.Manufacturer = "[A\xc3\x85\xc2\xa0\xc2\xb0" "B]"; // the decoder's UTF-8 of C5 A0 B0
+        sheets.Plus.Manufacturer = "[A\xc3\x85\xc2\xa0\xc2\xb0Z]"; // the decoder's UTF-8 of C5 A0 B0
         view.Render(sheets);
         auto* manufacturer = view.findChild<QLabel*>(QStringLiteral("P_ManufacturerLabel"));
         QVERIFY(manufacturer);
-        QCOMPARE(manufacturer->text(), QString::fromUtf8("[A\u00c5\u00a0\u00b0B]"));
+        QCOMPARE(manufacturer->text(), QString::fromUtf8("[A\u00c5\u00a0\u00b0Z]"));
     }
 };
 

@@ -74,9 +74,7 @@ struct DecodeRig final : DriveOutput {
     }
 
     void DebugText(std::string_view line) override { Log.PrintDebug("%.*s", int(line.size()), line.data()); }
-    void MediaBlockText(std::string_view line) override {
-        Log.PrintMediaBlock("%.*s", int(line.size()), line.data());
-    }
+    void MediaBlockText(std::string_view line) override { Log.PrintMediaBlock("%.*s", int(line.size()), line.data()); }
     void RecordText(std::string_view line) override { Lines.AddText(line); }
     ListingRoute& Route() override { return Listing; }
 };

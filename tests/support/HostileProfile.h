@@ -31,9 +31,8 @@ inline HostileProfile HostileProfileOf(const HostileText& row) {
     std::vector<std::uint8_t> revision(4, 0);
     const std::string revisionBytes = revisionFits ? row.Bytes : "1.00";
     std::copy(revisionBytes.begin(), revisionBytes.end(), revision.begin());
-    std::vector<std::uint8_t> inquiry =
-        BlockBytes({{0, {0x05, 0x80, 0x00, 0x32, 51}}, {8, padded(row.Bytes, 8)}, {16, padded(row.Bytes, 16)},
-                    {32, revision}});
+    std::vector<std::uint8_t> inquiry = BlockBytes(
+        {{0, {0x05, 0x80, 0x00, 0x32, 51}}, {8, padded(row.Bytes, 8)}, {16, padded(row.Bytes, 16)}, {32, revision}});
     inquiry.resize(56);
     std::string hex;
     char text[4];

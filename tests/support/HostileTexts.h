@@ -16,19 +16,20 @@ struct HostileText {
 };
 
 inline const std::vector<HostileText>& HostileTexts() {
+    const auto ab = [](const std::string& pattern) { return "A" + pattern + "B"; };
     static const std::vector<HostileText> rows = {
-        {"line feed", "A\nB", "A.B", "A.B"},
-        {"carriage return", "A\rB", "A.B", "A.B"},
-        {"escape", "A\x1b" "B", "A.B", "A.B"},
-        {"bell", "A\aB", "A.B", "A.B"},
-        {"delete", "A\x7f" "B", "A.B", "A.B"},
-        {"8-bit CSI", "A\x9b" "B", "A\x9b" "B", "A\xe2\x80\xba" "B"},
-        {"byte FFh", "A\xff" "B", "A\xff" "B", "A\xc3\xbf" "B"},
-        {"markup", "A<h1>B", "A<h1>B", "A<h1>B"},
-        {"format", "A%nB", "A%nB", "A%nB"},
-        {"zero byte ends the text", std::string("A\0B", 3), "A", "A"},
-        {"Windows-1252 letters", "A\xc5\xa0\xb0" "B", "A\xc5\xa0\xb0" "B", "A\xc3\x85\xc2\xa0\xc2\xb0" "B"},
-        {"unassigned 81h", "A\x81" "B", "A\x81" "B", "A.B"},
+        {"line feed", ab("\n"), "A.B", "A.B"},
+        {"carriage return", ab("\r"), "A.B", "A.B"},
+        {"escape", ab("\x1b"), "A.B", "A.B"},
+        {"bell", ab("\a"), "A.B", "A.B"},
+        {"delete", ab("\x7f"), "A.B", "A.B"},
+        {"8-bit CSI", ab("\x9b"), ab("\x9b"), ab("\xe2\x80\xba")},
+        {"byte FFh", ab("\xff"), ab("\xff"), ab("\xc3\xbf")},
+        {"markup", ab("<h1>"), ab("<h1>"), ab("<h1>")},
+        {"format", ab("%n"), ab("%n"), ab("%n")},
+        {"zero byte ends the text", ab(std::string(1, '\0')), "A", "A"},
+        {"Windows-1252 letters", ab("\xc5\xa0\xb0"), ab("\xc5\xa0\xb0"), ab("\xc3\x85\xc2\xa0\xc2\xb0")},
+        {"unassigned 81h", ab("\x81"), ab("\x81"), "A.B"},
     };
     return rows;
 }

@@ -26,8 +26,8 @@ struct PlusDisc {
     bool PlusRwCurrent = false;
     std::string Speeds = R"([{"wrc": 0, "kbps": 3324}])";
 
-    std::uint8_t Structure = 0;      // block byte 2: layers less one in bits 6-5
-    std::uint32_t LayerZeroEnd = 0;  // block bytes 12-15: the end of layer 0 on a two-layer disc
+    std::uint8_t Structure = 0;     // block byte 2: layers less one in bits 6-5
+    std::uint32_t LayerZeroEnd = 0; // block bytes 12-15: the end of layer 0 on a two-layer disc
 
     std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> SetBytes() const {
         std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> bytes{

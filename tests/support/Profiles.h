@@ -26,7 +26,8 @@ inline DriveProfile ShippedProfile(const std::string& name) {
 }
 
 // A 256-byte block with the given bytes set.
-inline std::vector<std::uint8_t> BlockBytes(const std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>>& bytes) {
+inline std::vector<std::uint8_t>
+BlockBytes(const std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>>& bytes) {
     std::vector<std::uint8_t> block(256, 0);
     for (const auto& [offset, values] : bytes)
         for (std::size_t i = 0; i < values.size() && offset + i < block.size(); ++i)

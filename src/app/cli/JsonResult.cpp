@@ -39,8 +39,9 @@ ordered_json RecordLines(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         const std::size_t equals = line.find('=');
         // The record keeps the Windows-1252 bytes of drive and disc texts; the document shows them.
-        record.push_back({{"key", line.substr(0, equals)},
-                          {"value", equals == std::string::npos ? std::string() : DisplayText(line.substr(equals + 1))}});
+        record.push_back(
+            {{"key", line.substr(0, equals)},
+             {"value", equals == std::string::npos ? std::string() : DisplayText(line.substr(equals + 1))}});
     }
     return record;
 }
@@ -65,12 +66,9 @@ std::string JsonResult(const CliSession& session, RunOutcome outcome, int exitCo
     ordered_json document;
     document["outcome"] = OutcomeName(outcome);
     document["exitCode"] = exitCode;
-    document["drive"] = {{"item", state.SelectedItemText()},
-                         {"vendor", DisplayText(drive.Vendor)},
-                         {"product", DisplayText(drive.Product)},
-                         {"firmware", DisplayText(drive.Firmware)},
-                         {"writesDvdPlusR", drive.PlusRWrite},
-                         {"writesDvdPlusRw", drive.PlusRwWrite},
+    document["drive"] = {{"item", state.SelectedItemText()},      {"vendor", DisplayText(drive.Vendor)},
+                         {"product", DisplayText(drive.Product)}, {"firmware", DisplayText(drive.Firmware)},
+                         {"writesDvdPlusR", drive.PlusRWrite},    {"writesDvdPlusRw", drive.PlusRwWrite},
                          {"writesDvdMinusRRw", drive.MinusWrite}};
     document["sheet"] = state.Sheets.Active == SheetId::Plus ? "DVD+R/+RW" : "DVD-R/-RW";
     document["fields"] = Fields(state.Sheets, state.Sheets.Active);

@@ -24,7 +24,7 @@ struct DecodeRig final : DriveOutput {
     std::string DiscLabel = NotAvailable; // the submission's disc label
     std::string MediaSiteHost = TAVREL_MEDIA_SITE_HOST;
     std::string SelectedDriveText = "[E:] ACME DVD WRITER [FW 1.00]";
-    std::unique_ptr<DriveCommands> Drive;
+    std::unique_ptr<DriveCommands> Drive; // after what it writes to and waits on: it goes first
     bool Succeeded = false;
 
     explicit DecodeRig(const DriveProfile& profile) {

@@ -31,7 +31,7 @@ struct CliRun {
         BackendSettings backend;
         backend.ProfileFolders = {TAVREL_TEST_PROFILE_DIR};
         backend.DeviceNodes = std::move(devices);
-        cli::CliEnvironment environment{Out, Err, Clock, Settings, backend, false, {}};
+        cli::CliEnvironment environment{Out, Err, Clock, Settings, backend, false};
         Exit = cli::RunCli(int(argv.size()), argv.data(), environment);
         return Exit;
     }
@@ -267,7 +267,7 @@ TEST(Cli, OutputThatCannotBeWrittenFailsTheRun) {
         FakeSettings settings;
         BackendSettings backend;
         backend.ProfileFolders = {TAVREL_TEST_PROFILE_DIR};
-        cli::CliEnvironment environment{out, err, clock, settings, backend, false, {}};
+        cli::CliEnvironment environment{out, err, clock, settings, backend, false};
         std::vector<const char*> argv{"tavrel-cli"};
         for (const std::string& arg : args)
             argv.push_back(arg.c_str());

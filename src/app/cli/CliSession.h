@@ -32,7 +32,7 @@ struct CliEnvironment {
     SettingsAccess& Settings;
     BackendSettings Backend;
     bool ColourTerminal = false; // stdout is a terminal
-    OutputStyle Style;           // --color, NO_COLOR, --quiet
+    OutputStyle Style = {};      // --color, NO_COLOR, --quiet
 };
 
 // What the user asked for, on top of the environment.

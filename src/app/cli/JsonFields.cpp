@@ -1,5 +1,7 @@
 #include "app/cli/JsonFields.h"
 
+#include "drivelib/OutsideText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -18,24 +20,22 @@ namespace {
 
 enum class ValueKind { Text, Integer, Speeds };
 
-// One field: its key in the document, its record key and its caption on the sheet (none where the
-// family's sheet has no such row).
+// One field of the sheets (its stable key is the document's key) and the record line its value comes from.
 struct FieldSource {
-    const char* Key;
+    const SheetField* Field;
     const char* RecordKey;
-    const char* Caption;
     ValueKind Kind;
 };
 
 constexpr FieldSource FieldSources[] = {
-    {"unique_disc_id", "UNIQUE_DISC_ID", Caption::DiscIdentification, ValueKind::Text},
-    {"disc_type", "DISC_TYPE", Caption::DiscType, ValueKind::Text},
-    {"manufacturer_id", "MANUFACTURER_ID", Caption::Manufacturer, ValueKind::Text},
-    {"media_type_id", "MEDIA_TYPE_ID", Caption::MediaType, ValueKind::Text},
-    {"product_revision", "PRODUCT_REV", Caption::ProductRevision, ValueKind::Integer},
-    {"disc_application_code", "DISC_APP_CODE", Caption::DiscApplicationCode, ValueKind::Text},
-    {"recording_speeds", "DISC_REC_SPEED_", Caption::RecordingSpeeds, ValueKind::Speeds},
-    {"blank_disc_capacity", "BLANK_DISC_CAPACITY", Caption::DiscCapacity, ValueKind::Integer},
+    {&Field::DiscIdentification, "UNIQUE_DISC_ID", ValueKind::Text},
+    {&Field::DiscType, "DISC_TYPE", ValueKind::Text},
+    {&Field::Manufacturer, "MANUFACTURER_ID", ValueKind::Text},
+    {&Field::MediaType, "MEDIA_TYPE_ID", ValueKind::Text},
+    {&Field::ProductRevision, "PRODUCT_REV", ValueKind::Integer},
+    {&Field::DiscApplicationCode, "DISC_APP_CODE", ValueKind::Text},
+    {&Field::RecordingSpeeds, "DISC_REC_SPEED_", ValueKind::Speeds},
+    {&Field::DiscCapacity, "BLANK_DISC_CAPACITY", ValueKind::Integer},
 };
 
 // Record values that stand for "not provided".
@@ -77,7 +77,7 @@ ordered_json SpeedEntry(const std::string& text) {
     const std::optional<double> multiple = Decimal(number);
     return {{"multiple", multiple ? ordered_json(RoundedMultiple(*multiple)) : ordered_json(nullptr)},
             {"at_least", atLeast},
-            {"text", text}};
+            {"text", DisplayText(text)}};
 }
 
 ordered_json SpeedsValue(const std::vector<std::string>& record) {
@@ -109,14 +109,13 @@ ordered_json Value(const FieldSource& field, const std::vector<std::string>& rec
         const std::optional<long long> number = WholeNumber(*text);
         return number ? ordered_json(*number) : ordered_json(nullptr);
     }
-    return *text;
+    return DisplayText(*text); // the record keeps the disc's Windows-1252 bytes
 }
 
-ordered_json DisplayText(const FieldSource& field, const ResultSheets& sheets, SheetId sheet) {
-    if (std::strcmp(field.Caption, Caption::DiscIdentification) == 0)
-        return sheets.Identification(sheet);
-    for (const SheetRow& row : sheets.ValueRows(sheet))
-        if (std::strcmp(row.Caption, field.Caption) == 0)
+// The sheet's label of the field (UTF-8 already), or null where the family's sheet has no such row.
+ordered_json SheetText(const FieldSource& field, const ResultSheets& sheets, SheetId sheet) {
+    for (const SheetRow& row : sheets.FieldRows(sheet))
+        if (std::strcmp(row.Field->Key, field.Field->Key) == 0)
             return *row.Value;
     return nullptr;
 }
@@ -130,7 +129,7 @@ double RoundedMultiple(double multiple) {
 ordered_json DiscFields(const std::vector<std::string>& record, const ResultSheets& sheets, SheetId sheet) {
     ordered_json fields = ordered_json::object();
     for (const FieldSource& field : FieldSources)
-        fields[field.Key] = {{"value", Value(field, record)}, {"text", DisplayText(field, sheets, sheet)}};
+        fields[field.Field->Key] = {{"value", Value(field, record)}, {"text", SheetText(field, sheets, sheet)}};
     return fields;
 }
 

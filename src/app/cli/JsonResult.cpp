@@ -1,6 +1,7 @@
 #include "app/cli/JsonResult.h"
 
 #include "app/cli/JsonFields.h"
+#include "drivelib/OutsideText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -39,10 +40,10 @@ ordered_json Drive(const CliSession& session, const DriveListEntry& entry, const
         return nullptr;
     const DeviceEntry* device = session.Drive->Device(entry.LibraryId);
     return {{"item", item},
-            {"node", device ? ordered_json(device->DriveLetter) : ordered_json(nullptr)},
-            {"vendor", entry.Vendor},
-            {"product", entry.Product},
-            {"firmware", entry.Firmware},
+            {"node", device ? ordered_json(DisplayText(device->DriveLetter)) : ordered_json(nullptr)},
+            {"vendor", DisplayText(entry.Vendor)},
+            {"product", DisplayText(entry.Product)},
+            {"firmware", DisplayText(entry.Firmware)},
             {"writes", Writes(entry)}};
 }
 
@@ -50,8 +51,10 @@ ordered_json RecordLines(const std::vector<std::string>& lines) {
     ordered_json record = ordered_json::array();
     for (const std::string& line : lines) {
         const std::size_t equals = line.find('=');
-        record.push_back({{"key", line.substr(0, equals)},
-                          {"value", equals == std::string::npos ? std::string() : line.substr(equals + 1)}});
+        // The record keeps the Windows-1252 bytes of drive and disc texts; the document shows them.
+        record.push_back(
+            {{"key", line.substr(0, equals)},
+             {"value", equals == std::string::npos ? std::string() : DisplayText(line.substr(equals + 1))}});
     }
     return record;
 }
@@ -81,7 +84,7 @@ ordered_json Raw(const std::vector<std::string>& record) {
             {"hex", hex}};
 }
 
-// Drive texts are outside data and may hold bytes that are not UTF-8: replaced, never fatal.
+// Every text is UTF-8 by now; should one not be, it is replaced, never fatal.
 std::string Dump(const ordered_json& document) {
     return document.dump(2, ' ', false, ordered_json::error_handler_t::replace);
 }

@@ -33,15 +33,18 @@ public:
     DriveList(MainState& state, DriveCommands& drive, IdentificationRun& run);
 
     void PopulateDriveList();
+    // Refused while a run holds the lock.
     void DriveFilterClick();
     // The selected item changed (or was set after a population).
     void SourceDriveChange();
+    // Selects an item; refused (the selection stays) while a run holds the lock.
     void SelectItem(int index);
     WriteFeatures ProbeWriteFeatures();
     void ShowWriterLogos(int index);
 
 private:
     bool AddDriveIfWriter(std::int32_t id);
+    bool RefusedDuringRun(const char* what);
     void ReportEmptyList();
     void ReportInaccessibleNodes();
 

@@ -18,6 +18,33 @@ bool& ControlState::Menu(MenuItemId item) {
     return MenuAdvanced;
 }
 
+std::optional<MenuItemId> MenuItemOf(ControlId control) {
+    switch (control) {
+    case ControlId::MenuIdentify:
+        return MenuItemId::Identify;
+    case ControlId::MenuExit:
+        return MenuItemId::Exit;
+    case ControlId::MenuCopyToClipboard:
+        return MenuItemId::CopyToClipboard;
+    case ControlId::MenuAdvanced:
+        return MenuItemId::Advanced;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool& ControlState::Plain(ControlId control) {
+    switch (control) {
+    case ControlId::IdentifyButton:
+        return IdentifyButton;
+    case ControlId::ClipboardButton:
+        return ClipboardButton;
+    default:
+        break;
+    }
+    return SourceDrive;
+}
+
 MainState::MainState()
     : Submission(std::make_unique<SubmissionDraft>()), HomePageAddress(TAVREL_HOME_PAGE),
       MediaSiteHost(TAVREL_MEDIA_SITE_HOST) {}

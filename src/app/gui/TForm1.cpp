@@ -71,6 +71,7 @@ TForm1::TForm1(DriveCommands& drive, SettingsAccess& settings, DesktopSeams seam
     BuildComponents();
     BuildMenus();
     BuildPopupMenus();
+    ConnectOptionItems();
     FormCreate();
 }
 
@@ -180,8 +181,8 @@ void TForm1::BuildComponents() {
     connect(ADIP_Button, &QToolButton::clicked, this, &TForm1::ADIP_ButtonClick);
     connect(ClipboardButton, &QToolButton::clicked, this, &TForm1::ClipboardButtonClick);
     connect(SourceDrive, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        state_.SelectedItem = index;
-        drives_->SourceDriveChange();
+        drives_->SelectItem(index); // refused while a run holds the lock
+        SourceDrive->setCurrentIndex(state_.SelectedItem);
     });
     connect(PlusMinusPageControl, &QTabWidget::currentChanged, this,
             [this] { state_.Sheets.Active = PlusMinusPageControl->ActiveSheet(); });
@@ -225,17 +226,14 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::LoadSettings() {
+    // The window's start-up steps: the stored options (CheckForUpdate among them), the button picture
+    // advanced when cycling is on, the installation identifier created on first use.
     const LoadedSettings loaded = tavrel::LoadSettings(settings_);
-    SetOption(CycleButtonImageOnStartUp, loaded.Options.CycleButtonImage);
+    state_.Options = loaded.Options;
     ButtonImage1Click(loaded.ButtonImage == 2 ? ButtonImage2 : loaded.ButtonImage == 3 ? ButtonImage3 : ButtonImage1);
-    SetOption(AttachMediaBlockToClipboardCopy, loaded.Options.AttachMediaBlock);
-    SetOption(AttachDeviceCapabilitiesToClipboardCopy, loaded.Options.AttachDriveCapabilities);
-    SetOption(DiscardHeader, loaded.Options.DiscardHeader);
-    SetOption(ReduceTransferLength, loaded.Options.ReduceTransferLength);
-    SetOption(AttachDunmereFormat, false);
     state_.InstallationID = loaded.InstallationID;
     state_.IdentifyCounter = loaded.IdentifyCounter;
-    SyncOptionsToState();
+    RenderOptions();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

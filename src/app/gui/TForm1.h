@@ -2,6 +2,7 @@
 #include "app/core/DriveList.h"
 #include "app/core/IdentificationRun.h"
 #include "app/core/MainState.h"
+#include "app/core/UserCommands.h"
 #include "drivelib/DriveCommands.h"
 #include "ui/gui/LogRichEdit.h"
 #include "ui/gui/ResultSheetView.h"
@@ -103,8 +104,6 @@ public:
     void StatusBar1Click();
     void ShowButtonMenuClick();
     void ButtonImage1Click(QAction* sender);
-    void ToggleStoredOption(QAction* item, const char* settingName);
-    void CycleButtonImageOnStartUpClick();
     void ImportantInformation1Click();
     void VisitTavrelWebSiteClick();
     void VisitTavrelWebSiteMirrorClick();
@@ -112,10 +111,10 @@ public:
     void CopyLogWindow(LogRichEdit* window, bool selection);
     void ClearAll(LogRichEdit* window);
 
-    // The option state of a menu item: its picture in MyIconImageList (0 off, 1 on).
+    // What an option item shows: its picture in MyIconImageList (0 off, 1 on). The items only render
+    // the options state (State().Options), which is the truth the program reads.
     static bool IsOptionOn(const QAction* item);
     static void SetOption(QAction* item, bool on);
-    static void ToggleOption(QAction* item);
     int ActiveButtonImage() const { return activeButtonImage_; }
 
 protected:
@@ -128,7 +127,13 @@ private:
     void BuildPopupMenus();
     void FormCreate();
     void LoadSettings();
-    void SyncOptionsToState();
+    struct OptionItem {
+        QAction* Item;
+        StoredOption Option;
+    };
+    std::vector<OptionItem> OptionItems() const;
+    void ConnectOptionItems();
+    void RenderOptions();
     void LayOutWriterLogos();
 
     // MainStateListener

@@ -85,9 +85,7 @@ void TForm1::CopyLogWindow(LogRichEdit* window, bool selection) {
 void TForm1::ClearAll(LogRichEdit* window) {
     for (LogWindowId id : {LogWindowId::Status, LogWindowId::Device, LogWindowId::MediaBlock})
         if (WindowOf(id) == window)
-            state_.Log.Clear(id);
-    state_.Log.Clear(LogWindowId::Status);
-    run_->ResetResults();
+            tavrel::ClearAll(state_, *run_, id);
 }
 
 void TForm1::ToggleLogViewerDblClick() {

@@ -6,7 +6,7 @@ packages=(
     libgtest-dev googletest nlohmann-json3-dev libcli11-dev zlib1g-dev
     qt6-base-dev libqt6opengl6-dev qt6-charts-dev libgl-dev
     clang libclang-rt-14-dev clang-format
-    hyperfine time
+    hyperfine time locales
     fonts-wine fonts-liberation fonts-dejavu-core xvfb xdotool imagemagick x11-utils xauth
 )
 missing=()

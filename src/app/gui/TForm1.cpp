@@ -221,8 +221,27 @@ void TForm1::FormCreate() {
     run_->ResetResults();
     drives_->PopulateDriveList();
 
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    layout()->activate(); // the fixed size, so the window is centred on its real size
+    adjustSize();
+    CentreOnScreen();
+}
+
+void TForm1::CentreOnScreen() {
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    const QRect frame = frameGeometry();
+    move(screen->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+}
+
+// The frame's size is known once the window is shown; it is centred again then, once.
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (centred_)
+        return;
+    centred_ = true;
+    CentreOnScreen();
+    QTimer::singleShot(0, this, [this] { CentreOnScreen(); });
 }
 
 void TForm1::LoadSettings() {

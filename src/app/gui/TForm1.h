@@ -119,6 +119,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -135,10 +136,13 @@ private:
     void ConnectOptionItems();
     void RenderOptions();
     void LayOutWriterLogos();
+    // Places the window's whole frame, title bar included, in the middle of its screen.
+    void CentreOnScreen();
 
     // MainStateListener
     void ControlsChanged() override;
     void MenuItemStateChanged(MenuItemId item, bool enabled) override;
+    void CloseAllowedChanged(bool allowed) override;
     void ResultsChanged() override;
     void ActiveSheetChanged() override;
     void ShowStatusTab() override;
@@ -160,6 +164,7 @@ private:
     std::unique_ptr<IdentificationRun> run_;
     std::unique_ptr<DriveList> drives_;
     int activeButtonImage_ = 1;
+    bool centred_ = false;
 };
 
 } // namespace tavrel

@@ -166,6 +166,19 @@ void TForm1::MenuItemStateChanged(MenuItemId item, bool enabled) {
     }
 }
 
+// While closing is refused the title bar offers no close button; it comes back when closing is allowed.
+void TForm1::CloseAllowedChanged(bool allowed) {
+    if (windowFlags().testFlag(Qt::WindowCloseButtonHint) == allowed)
+        return;
+    const bool visible = isVisible();
+    const QPoint position = pos();
+    setWindowFlag(Qt::WindowCloseButtonHint, allowed);
+    if (visible && !isVisible()) {
+        move(position);
+        show();
+    }
+}
+
 void TForm1::ResultsChanged() {
     PlusMinusPageControl->Render(state_.Sheets);
     SetLines(DunmereRichEdit, state_.Sheets.PasteLines);

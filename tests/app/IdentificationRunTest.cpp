@@ -202,8 +202,7 @@ TEST(IdentificationRun, ResetsWhileARunProcessesMessagesAreSafe) {
         {"DiscardHeader toggled",
          [](DiscRig& r) { ToggleStoredOption(r.State, r.Settings, *r.Run, StoredOption::DiscardHeader); }, true},
         {"ReduceTransferLength toggled",
-         [](DiscRig& r) { ToggleStoredOption(r.State, r.Settings, *r.Run, StoredOption::ReduceTransferLength); },
-         true},
+         [](DiscRig& r) { ToggleStoredOption(r.State, r.Settings, *r.Run, StoredOption::ReduceTransferLength); }, true},
         {"another drive selected", [](DiscRig& r) { r.Drives->SelectItem(1); }, false},
         {"drive filter clicked", [](DiscRig& r) { r.Drives->DriveFilterClick(); }, false},
     };
@@ -240,8 +239,8 @@ TEST(IdentificationRun, ResetsWhileARunProcessesMessagesAreSafe) {
                           row.resets ? guidsBefore + 1 : guidsBefore);
             EXPECT_EQ(record[3], transaction) << context; // the record of the reset, or the run's own
             EXPECT_EQ(record.back().rfind("DRIVE_SPEED_DESC_COUNT=", 0), 0u) << context << ": " << record.back();
-            EXPECT_EQ(rig.State.Submission->DiscLabel, std::string(disc) == "dvd+r" ? "[DVD+R:RICOHJPN-R03-002]"
-                                                                                       : "[DVD-R:MCC 03RG20]")
+            EXPECT_EQ(rig.State.Submission->DiscLabel,
+                      std::string(disc) == "dvd+r" ? "[DVD+R:RICOHJPN-R03-002]" : "[DVD-R:MCC 03RG20]")
                 << context;
             EXPECT_TRUE(rig.State.MayClose) << context;
         }

@@ -123,14 +123,22 @@ TEST(SettingsTable, EveryKeyParsesByItsRule) {
         std::int64_t number;
     };
     const Row rows[] = {
-        {"AttachMediaBlock", nullptr, false, 0},        {"AttachMediaBlock", "YES", true, 0},
-        {"AttachMediaBlock", "yes", false, 0},          {"DiscardHeader", nullptr, true, 0},
-        {"DiscardHeader", "no", true, 0},               {"DiscardHeader", "NO", false, 0},
-        {"CheckForUpdate", nullptr, true, 0},           {"CheckForUpdate", "NO", false, 0},
-        {"ForceSmallTransferLength", "YES", true, 0},   {"CycleButtonImage", "2", true, 2},
-        {"CycleButtonImage", "x", false, 0},            {"ActiveButtonImage", nullptr, true, 1},
-        {"ActiveButtonImage", "+3", true, 3},           {"IdentifyCount", "99999999999", false, 0},
-        {"IdentifyCount", "-5", true, -5},              {"IdentifyCount", " 5", false, 0},
+        {"AttachMediaBlock", nullptr, false, 0},
+        {"AttachMediaBlock", "YES", true, 0},
+        {"AttachMediaBlock", "yes", false, 0},
+        {"DiscardHeader", nullptr, true, 0},
+        {"DiscardHeader", "no", true, 0},
+        {"DiscardHeader", "NO", false, 0},
+        {"CheckForUpdate", nullptr, true, 0},
+        {"CheckForUpdate", "NO", false, 0},
+        {"ForceSmallTransferLength", "YES", true, 0},
+        {"CycleButtonImage", "2", true, 2},
+        {"CycleButtonImage", "x", false, 0},
+        {"ActiveButtonImage", nullptr, true, 1},
+        {"ActiveButtonImage", "+3", true, 3},
+        {"IdentifyCount", "99999999999", false, 0},
+        {"IdentifyCount", "-5", true, -5},
+        {"IdentifyCount", " 5", false, 0},
     };
     for (const Row& row : rows) {
         SettingValues values;

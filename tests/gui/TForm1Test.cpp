@@ -18,13 +18,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -101,9 +102,9 @@ bool UseCommaLocale(const QTemporaryDir& folder) {
         if (std::setlocale(LC_NUMERIC, name))
             return true;
     const QString target = folder.filePath(QStringLiteral("de_DE.UTF-8"));
-    const int status = QProcess::execute(QStringLiteral("localedef"),
-                                         {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
-                                          QStringLiteral("UTF-8"), target});
+    const int status =
+        QProcess::execute(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("de_DE"),
+                                                        QStringLiteral("-f"), QStringLiteral("UTF-8"), target});
     if (status != 0 && status != 1) // 1: written with warnings
         return false;
     qputenv("LOCPATH", folder.path().toLocal8Bit());
@@ -420,16 +421,49 @@ private slots:
         Harness h({"dvd+r"});
         h.IdentifyAndWait();
         QVERIFY(h.Window->DeviceWindow->toPlainText().contains(QStringLiteral("(8.00x)")));
-        QVERIFY(h.Window->DebugForm->DebugMemo->toPlainText().contains(QRegularExpression(QStringLiteral(
-            "\\([0-9]+\\.[0-9]{3} sec\\)"))));
-        QVERIFY(!h.Window->DebugForm->DebugMemo->toPlainText().contains(QRegularExpression(QStringLiteral(
-            "\\([0-9]+,[0-9]{3} sec\\)"))));
+        QVERIFY(h.Window->DebugForm->DebugMemo->toPlainText().contains(
+            QRegularExpression(QStringLiteral("\\([0-9]+\\.[0-9]{3} sec\\)"))));
+        QVERIFY(!h.Window->DebugForm->DebugMemo->toPlainText().contains(
+            QRegularExpression(QStringLiteral("\\([0-9]+,[0-9]{3} sec\\)"))));
         const auto& record = h.Window->State().Submission->Record.Lines();
         QVERIFY(std::find(record.begin(), record.end(), "DRIVE_SPEED_DESC_01=2.4") != record.end());
         QVERIFY(std::find(record.begin(), record.end(), "DISC_REC_SPEED_01=2.4") != record.end());
         QCOMPARE(h.Label("P_RecordingSpeedsLabel"), QStringLiteral("[2.4x - 4x - 8x]"));
         QCOMPARE(h.Label("P_DiscCapacity_Label"), QStringLiteral("[2,295,104 Sectors = 4,482.6 MB = 4.38 GB]"));
         std::setlocale(LC_NUMERIC, "C");
+    }
+
+    // Bold text is really bold: the sheet captions' face puts clearly more ink on the page than the
+    // regular face of the same family.
+    void boldFaceIsReallyBold() {
+        PrepareApplication();
+        const auto ink = [](bool bold) {
+            QFont font(QStringLiteral("Tahoma"), 9);
+            font.setBold(bold);
+            QImage image(400, 40, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                             QStringLiteral("Disc Type : DVD+R/+RW Medium Detected"));
+            painter.end();
+            long sum = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    sum += 255 - qGray(image.pixel(x, y));
+            return sum;
+        };
+        const long regular = ink(false);
+        const long bold = ink(true);
+        QVERIFY2(bold * 10 >= regular * 13,
+                 qPrintable(QStringLiteral("ink regular %1, bold %2").arg(regular).arg(bold)));
+        QCOMPARE(QFontInfo(QFont(QStringLiteral("Tahoma"), 9)).family(), QFontInfo([] {
+                                                                             QFont bold(QStringLiteral("Tahoma"), 9);
+                                                                             bold.setBold(true);
+                                                                             return bold;
+                                                                         }())
+                                                                             .family());
     }
 
     // Window titles are exactly their captions: no application display name is appended.

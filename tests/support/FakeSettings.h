@@ -15,7 +15,6 @@ public:
     bool GuidFails = false;
     std::vector<std::string> Written; // the names written, in order
 
-
     std::string ReadSetting(const std::string& name) override {
         auto it = Values.find(name);
         return it == Values.end() ? std::string() : it->second;

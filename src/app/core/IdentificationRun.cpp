@@ -179,7 +179,8 @@ void IdentificationRun::IdentifyDisc() {
     state_.Log.StatusBold = true;
     state_.Log.PrintStatus("Unsupported Medium Detected");
     state_.Log.StatusBold = false;
-    state_.Log.PrintStatus(Colour::Red, "Disc Identification Requires DVD+R/+RW or DVD-R/-RW Media And Matching Writer");
+    state_.Log.PrintStatus(Colour::Red,
+                           "Disc Identification Requires DVD+R/+RW or DVD-R/-RW Media And Matching Writer");
     ResetResults();
     outcome_ = RunOutcome::UnsupportedMedium;
 }

@@ -33,14 +33,21 @@ struct DriveListEntry {
 enum class MenuItemId { Exit, Identify, CopyToClipboard, Advanced };
 
 // Every control an identification locks.
-enum class ControlId { IdentifyButton, ClipboardButton, MenuIdentify, MenuExit, MenuCopyToClipboard, SourceDrive, MenuAdvanced };
+enum class ControlId {
+    IdentifyButton,
+    ClipboardButton,
+    MenuIdentify,
+    MenuExit,
+    MenuCopyToClipboard,
+    SourceDrive,
+    MenuAdvanced
+};
 
 // The one list of the controls a run locks, in the order it locks them. An empty drive list disables
 // the same controls except `Exit` (the program can still end) and `Advanced`.
-inline constexpr ControlId RunControls[] = {ControlId::IdentifyButton,      ControlId::ClipboardButton,
-                                            ControlId::MenuIdentify,        ControlId::MenuExit,
-                                            ControlId::MenuCopyToClipboard, ControlId::SourceDrive,
-                                            ControlId::MenuAdvanced};
+inline constexpr ControlId RunControls[] = {
+    ControlId::IdentifyButton,      ControlId::ClipboardButton, ControlId::MenuIdentify, ControlId::MenuExit,
+    ControlId::MenuCopyToClipboard, ControlId::SourceDrive,     ControlId::MenuAdvanced};
 
 // The menu item a control is, if it is one.
 std::optional<MenuItemId> MenuItemOf(ControlId control);

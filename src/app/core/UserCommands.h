@@ -11,7 +11,14 @@ namespace tavrel {
 void ClearAll(MainState& state, IdentificationRun& run, LogWindowId window);
 
 // The options the user toggles that are stored in the settings.
-enum class StoredOption { AttachMediaBlock, AttachDriveCapabilities, DiscardHeader, ReduceTransferLength, CheckForUpdate, CycleButtonImage };
+enum class StoredOption {
+    AttachMediaBlock,
+    AttachDriveCapabilities,
+    DiscardHeader,
+    ReduceTransferLength,
+    CheckForUpdate,
+    CycleButtonImage
+};
 
 struct StoredOptionRow {
     StoredOption Id;

@@ -1,9 +1,9 @@
 // The main window's menus, option items, button pictures and link commands.
 #include "app/gui/TForm1.h"
 
+#include "app/core/UserCommands.h"
 #include "config/BuildConfig.h"
 #include "ui/gui/NamedBitmaps.h"
-#include "app/core/UserCommands.h"
 #include "ui/settings/LoadSettings.h"
 
 #include <QComboBox>

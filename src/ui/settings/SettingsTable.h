@@ -23,12 +23,12 @@ constexpr const char* SecondsElapsedAtLastCheck = "SecondsElapsedAtLastCheck";
 
 // How a stored text becomes a value. Comparisons are exact and case-sensitive.
 enum class SettingParse {
-    YesIsOn,    // "YES" is on, anything else (missing included) off
-    NoIsOff,    // "NO" is off, anything else (missing included) on
-    Number32,   // optional sign and decimal digits within 32 bits; anything else is the default
-    Number64,   // the same within 64 bits
-    NotZero,    // a Number32 that is on when it is not 0
-    Text,       // the text as stored
+    YesIsOn,  // "YES" is on, anything else (missing included) off
+    NoIsOff,  // "NO" is off, anything else (missing included) on
+    Number32, // optional sign and decimal digits within 32 bits; anything else is the default
+    Number64, // the same within 64 bits
+    NotZero,  // a Number32 that is on when it is not 0
+    Text,     // the text as stored
 };
 
 struct SettingKey {

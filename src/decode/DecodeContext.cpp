@@ -1,3 +1,4 @@
+// The paste text lines a decoder's summary adds.
 #include "decode/DecodeContext.h"
 
 namespace tavrel {

@@ -1,3 +1,4 @@
+// A settings store in memory for tests.
 #pragma once
 #include "ui/settings/SettingsAccess.h"
 

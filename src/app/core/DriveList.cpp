@@ -1,3 +1,4 @@
+// The drive list: the writers, their write features, the selection and the writer logos.
 #include "app/core/DriveList.h"
 
 #include "app/core/IdentificationRun.h"

@@ -1,3 +1,4 @@
+// The drive list: the writers, their write features, the selection and the writer logos.
 #pragma once
 #include "app/core/MainState.h"
 #include "drivelib/DriveCommands.h"

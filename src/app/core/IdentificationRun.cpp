@@ -1,3 +1,4 @@
+// One identification: lock, reset, wait for the disc, family decision, decode, report, unlock.
 #include "app/core/IdentificationRun.h"
 
 #include "app/core/DriveList.h"

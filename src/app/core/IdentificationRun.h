@@ -1,3 +1,4 @@
+// One identification: lock, reset, wait for the disc, family decision, decode, report, unlock.
 #pragma once
 #include "app/core/MainState.h"
 #include "drivelib/DriveCommands.h"

@@ -1,3 +1,4 @@
+// The main window's shared state: controls, selection and the library's text routing.
 #include "app/core/MainState.h"
 
 #include "config/BuildConfig.h"

@@ -1,3 +1,4 @@
+// The main window's shared state, apart from any window: results, logs, record, drives, locks.
 #pragma once
 #include "config/BuildConfig.h"
 #include "decode/DecodeContext.h"

@@ -1,3 +1,4 @@
+// The main window: components, handlers and its rendering of the core's state.
 #pragma once
 #include "app/core/DriveList.h"
 #include "app/core/IdentificationRun.h"

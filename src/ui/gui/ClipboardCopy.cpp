@@ -1,3 +1,4 @@
+// Copying a log window's text to the clipboard as HTML, RTF and plain text.
 #include "ui/gui/ClipboardCopy.h"
 
 #include "ui/report/ClipboardReport.h"

@@ -1,3 +1,4 @@
+// The five message outputs: formatting into fixed buffers and appending lines.
 #include "ui/output/LogOutput.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The five message outputs and the log windows' lines.
 #pragma once
 #include "ui/output/Colour.h"
 

@@ -510,7 +510,7 @@ private slots:
     }
 
     // "Clear All" in each log and the resetting option items while a run is decoding: the run ends
-    // normally and its later lines go to the new record (run under a sanitizer build too, see HACKING.md).
+    // normally and its later lines go to the new record (the same commands run under ASan in app_tests).
     void resetsDuringARunAreSafe() {
         const char* items[] = {"StatusClearAll", "DeviceClearAll", "MediaClearAll", "DiscardHeader",
                                "ReduceTransferLength"};

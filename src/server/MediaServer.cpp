@@ -58,7 +58,14 @@ bool RefuseBody(const httplib::Request& request, httplib::Response& response) {
         return false;
     response.status = status;
     response.set_header("Connection", "close");
-    PlainReply(response, status == 413 ? "ERROR=BODY_TOO_LARGE\n" : "ERROR=LENGTH_REQUIRED\n");
+    response.set_header("Cache-Control", "no-store");
+    // The reply is written through a provider that then reports failure: that is how cpp-httplib is made
+    // to close the connection after this reply instead of reading the refused body as the next request.
+    const std::string text = status == 413 ? "ERROR=BODY_TOO_LARGE\n" : "ERROR=LENGTH_REQUIRED\n";
+    response.set_content_provider(text.size(), PlainText, [text](std::size_t, std::size_t, httplib::DataSink& sink) {
+        sink.write(text.data(), text.size());
+        return false;
+    });
     return true;
 }
 
@@ -88,8 +95,21 @@ void MediaServer::Install(httplib::Server& http) {
              [this](const Request& request, Response& response) { OnCounterReport(request, response); });
     http.Get("/downloads/orvaneserverinfo.txt",
              [this](const Request& request, Response& response) { OnServerInfo(request, response); });
+    // The body is taken through a content reader: cpp-httplib's own reading would also parse a form body
+    // into parameters and refuse form bodies over 8 KiB.
     http.Post("/my_php/redirect_post_fast.php",
-              [this](const Request& request, Response& response) { OnSubmit(request, response); });
+              [this](const Request&, Response& response, const httplib::ContentReader& reader) {
+                  std::string body;
+                  const bool read = reader([&body](const char* data, std::size_t length) {
+                      body.append(data, length);
+                      return body.size() <= MaxBodyBytes;
+                  });
+                  if (!read) {
+                      response.status = body.size() > MaxBodyBytes ? 413 : 400;
+                      return;
+                  }
+                  OnSubmit(body, response);
+              });
     http.Get("/my_php/redirect_post_fast.php",
              [this](const Request& request, Response& response) { OnSubmitWithoutBody(request, response); });
     http.Get("/my_php/show_logfiles.php",
@@ -123,9 +143,9 @@ void MediaServer::AnswerSubmit(httplib::Response& response, SubmitVerdict verdic
     PlainReply(response, std::string("SUBMIT_STATUS=") + status + "\n");
 }
 
-void MediaServer::OnSubmit(const httplib::Request& request, httplib::Response& response) {
+void MediaServer::OnSubmit(const std::string& body, httplib::Response& response) {
     const std::int64_t now = Now();
-    online::DecodedSubmission decoded = online::DecodeSubmission(request.body);
+    online::DecodedSubmission decoded = online::DecodeSubmission(body);
     if (decoded.fault != online::SubmissionFault::None) {
         store_.CountExecution(now);
         return AnswerSubmit(response, SubmitVerdict::Fail, online::SubmissionFaultText(decoded.fault));

@@ -35,7 +35,7 @@ public:
 private:
     void OnCounterReport(const httplib::Request& request, httplib::Response& response);
     void OnServerInfo(const httplib::Request& request, httplib::Response& response);
-    void OnSubmit(const httplib::Request& request, httplib::Response& response);
+    void OnSubmit(const std::string& body, httplib::Response& response);
     void OnSubmitWithoutBody(const httplib::Request& request, httplib::Response& response);
     void OnExecLog(const httplib::Request& request, httplib::Response& response);
     void OnDatabasePage(const httplib::Request& request, httplib::Response& response);

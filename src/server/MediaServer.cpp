@@ -84,6 +84,9 @@ void MediaServer::Install(httplib::Server& http) {
     using httplib::Request;
     using httplib::Response;
     http.set_payload_max_length(MaxBodyBytes);
+    // A reply goes out in more than one write; without this, Nagle's algorithm and the client's delayed ACK
+    // hold each reply back for about 40 ms.
+    http.set_tcp_nodelay(true);
     http.set_pre_routing_handler([](const Request& request, Response& response) {
         return RefuseBody(request, response) ? httplib::Server::HandlerResponse::Handled
                                              : httplib::Server::HandlerResponse::Unhandled;

@@ -12,7 +12,7 @@ cli="$build/src/app/cli/tavrel-cli"
 for binary in "$server" "$cli"; do
     [ -x "$binary" ] || { echo "e2e-server: $binary not built" >&2; exit 1; }
 done
-if ! "$cli" submit --help >/dev/null 2>&1; then
+if ! "$cli" --help 2>/dev/null | grep -Eq '^ +submit +'; then
     echo "e2e-server: skipped, this tavrel-cli has no submit command"
     exit 0
 fi

@@ -113,7 +113,7 @@ class MediaStore::Transaction {
 public:
     Transaction(MediaStore& store, Connection& connection) : connection_(connection) {
         if (store.target_.kind == DatabaseTarget::Kind::Sqlite)
-            lock_ = std::unique_lock<FairMutex>(store.sqliteWriteMutex_);
+            lock_ = std::unique_lock<std::mutex>(store.sqliteWriteMutex_);
         QSqlQuery begin(connection.database);
         begun_ = begin.exec(DialectOf(store.target_).beginWrite);
         if (!begun_) {
@@ -141,7 +141,7 @@ public:
 
 private:
     Connection& connection_;
-    std::unique_lock<FairMutex> lock_;
+    std::unique_lock<std::mutex> lock_;
     bool begun_ = false;
     bool committed_ = false;
 };

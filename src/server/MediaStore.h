@@ -1,7 +1,6 @@
 // The media database on Qt SQL: one code path for SQLite and PostgreSQL, one connection per thread.
 #pragma once
 #include "server/DatabaseTarget.h"
-#include "server/FairMutex.h"
 #include "server/core/CounterReport.h"
 #include "server/core/DiscViews.h"
 #include "server/core/SubmissionRules.h"
@@ -64,7 +63,7 @@ private:
 
     const DatabaseTarget target_;
     const std::uint64_t id_;
-    FairMutex sqliteWriteMutex_; // SQLite has one writer at a time: queue here, first come first served
+    std::mutex sqliteWriteMutex_; // SQLite has one writer at a time: queue here, not in its busy handler
 };
 
 } // namespace tavrel::server

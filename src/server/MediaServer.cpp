@@ -130,8 +130,7 @@ void MediaServer::Install(httplib::Server& http) {
 void MediaServer::OnCounterReport(const httplib::Request& request, httplib::Response& response) {
     const CounterReport report =
         ParseCounterReport(Param(request, "V"), Param(request, "B"), Param(request, "I"), Param(request, "C"));
-    if (!store_.StoreCounterReport(report, Now()))
-        std::fprintf(stderr, "tavrel-server: counter report not stored\n");
+    store_.StoreCounterReport(report, Now());
     PlainReply(response, "CURRENTVERSION=" + settings_.latestVersion + "\n");
 }
 

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <unordered_map>
 
@@ -72,8 +73,8 @@ const char* const InsertSubmission =
     "rating, record) VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (transaction_id) DO NOTHING";
 const char* const InsertCounterReport = "INSERT INTO counter_reports (received_at, version_code, button_picture, "
                                         "installation_id, identify_count) VALUES (?, ?, ?, ?, ?)";
-const char* const UpsertExecution = "INSERT INTO exec_counts (day, executions) VALUES (?, 1) ON CONFLICT (day) DO "
-                                    "UPDATE SET executions = exec_counts.executions + 1";
+const char* const UpsertExecution = "INSERT INTO exec_counts (day, executions) VALUES (?, ?) ON CONFLICT (day) DO "
+                                    "UPDATE SET executions = exec_counts.executions + excluded.executions";
 const char* const SelectExecCounts = "SELECT day, executions FROM exec_counts WHERE day >= ? AND day <= ?";
 const char* const SelectDiscs = "SELECT udi, disc_type, manufacturer_id, media_type_id, COUNT(*), "
                                 "SUM(CASE WHEN rating = 'GOOD_RATING' THEN 1 ELSE 0 END), "
@@ -149,6 +150,14 @@ private:
 MediaStore::MediaStore(const DatabaseTarget& target) : target_(target), id_(NextStoreId++) {}
 
 MediaStore::~MediaStore() {
+    if (counterWriter_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(counterMutex_);
+            stopCounter_ = true;
+        }
+        counterWake_.notify_one();
+        counterWriter_.join(); // writes what is still queued
+    }
     ThreadConnections().erase(id_);
 }
 
@@ -157,6 +166,7 @@ std::unique_ptr<MediaStore> MediaStore::Open(const DatabaseTarget& target, std::
     Connection* connection = store->ThreadConnection(&error);
     if (connection == nullptr || !store->CreateSchema(*connection, error))
         return nullptr;
+    store->counterWriter_ = std::thread([raw = store.get()] { raw->CounterLoop(); });
     return store;
 }
 
@@ -238,11 +248,12 @@ bool MediaStore::CreateSchema(Connection& connection, std::string& error) {
     return true;
 }
 
-bool MediaStore::CountExecutionIn(Connection& connection, std::int64_t now) {
+bool MediaStore::CountExecutionIn(Connection& connection, std::int64_t now, std::int64_t executions) {
     QSqlQuery* upsert = Prepared(connection, UpsertExecution);
     if (upsert == nullptr)
         return false;
     upsert->addBindValue(QVariant::fromValue<qint64>(DayOf(now)));
+    upsert->addBindValue(QVariant::fromValue<qint64>(executions));
     if (!upsert->exec()) {
         LogSqlError("count execution", upsert->lastError());
         connection.broken = true;
@@ -278,18 +289,57 @@ MediaStore::StoreOutcome MediaStore::StoreSubmission(const SubmissionRecord& rec
     return stored ? StoreOutcome::Stored : StoreOutcome::AlreadyStored;
 }
 
-bool MediaStore::StoreCounterReport(const CounterReport& report, std::int64_t now) {
+void MediaStore::StoreCounterReport(const CounterReport& report, std::int64_t now) {
+    bool full = false;
+    {
+        std::lock_guard<std::mutex> lock(counterMutex_);
+        queuedReports_.push_back({report, now});
+        full = queuedReports_.size() >= CounterBatchSize;
+    }
+    if (full)
+        counterWake_.notify_one();
+}
+
+void MediaStore::FlushCounterReports() {
+    std::lock_guard<std::mutex> writing(counterWriteMutex_); // also waits for a batch being written
+    std::vector<QueuedReport> batch;
+    {
+        std::lock_guard<std::mutex> lock(counterMutex_);
+        batch.swap(queuedReports_);
+    }
+    if (!batch.empty() && !WriteCounterBatch(batch))
+        std::fprintf(stderr, "tavrel-server: %zu counter reports not stored\n", batch.size());
+}
+
+void MediaStore::CounterLoop() {
+    bool stopping = false;
+    while (!stopping) {
+        {
+            std::unique_lock<std::mutex> lock(counterMutex_);
+            counterWake_.wait_for(lock, std::chrono::milliseconds(50),
+                                  [this] { return stopCounter_ || queuedReports_.size() >= CounterBatchSize; });
+            stopping = stopCounter_;
+        }
+        FlushCounterReports();
+    }
+    ThreadConnections().erase(id_);
+}
+
+bool MediaStore::WriteCounterBatch(const std::vector<QueuedReport>& batch) {
     Connection* connection = ThreadConnection();
     if (connection == nullptr)
         return false;
     Transaction transaction(*this, *connection);
-    if (!transaction.Begun())
+    QSqlQuery* insert = Prepared(*connection, InsertCounterReport);
+    if (!transaction.Begun() || insert == nullptr)
         return false;
-    if (!report.Empty()) {
-        QSqlQuery* insert = Prepared(*connection, InsertCounterReport);
-        if (insert == nullptr)
-            return false;
-        insert->addBindValue(QVariant::fromValue<qint64>(now));
+    std::map<std::int64_t, std::int64_t> executions; // by day
+    for (const QueuedReport& queued : batch) {
+        ++executions[DayOf(queued.now)];
+        const CounterReport& report = queued.report;
+        if (report.Empty())
+            continue;
+        insert->addBindValue(QVariant::fromValue<qint64>(queued.now));
         insert->addBindValue(Optional(report.versionCode));
         insert->addBindValue(Optional(report.buttonPicture));
         insert->addBindValue(Optional(report.installationId));
@@ -300,7 +350,10 @@ bool MediaStore::StoreCounterReport(const CounterReport& report, std::int64_t no
             return false;
         }
     }
-    return CountExecutionIn(*connection, now) && transaction.Commit();
+    for (const auto& [day, count] : executions)
+        if (!CountExecutionIn(*connection, day * 86400, count))
+            return false;
+    return transaction.Commit();
 }
 
 bool MediaStore::CountExecution(std::int64_t now) {
@@ -313,6 +366,7 @@ bool MediaStore::CountExecution(std::int64_t now) {
 
 std::optional<std::map<std::int64_t, std::int64_t>> MediaStore::ExecCounts(std::int64_t firstDay,
                                                                            std::int64_t lastDay) {
+    FlushCounterReports(); // the counts include every report answered so far
     Connection* connection = ThreadConnection();
     QSqlQuery* select = connection ? Prepared(*connection, SelectExecCounts) : nullptr;
     if (select == nullptr)

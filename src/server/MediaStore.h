@@ -5,6 +5,7 @@
 #include "server/core/DiscViews.h"
 #include "server/core/SubmissionRules.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -33,8 +35,10 @@ public:
     // TRANSACTION_ID already stored stores nothing and gives AlreadyStored.
     StoreOutcome StoreSubmission(const SubmissionRecord& record, std::int64_t now);
 
-    // Stores a usage report (when any field parsed) and counts the day's execution, committed on return.
-    bool StoreCounterReport(const CounterReport& report, std::int64_t now);
+    // Queues a usage report (stored when any field parsed) and the day's execution. Queued reports are
+    // written together, one transaction for many, within 50 ms, before ExecCounts reads, and when the
+    // store closes; a crash of the process may lose those 50 ms of reports (statistics, not submissions).
+    void StoreCounterReport(const CounterReport& report, std::int64_t now);
 
     // Counts one script execution on the day of now.
     bool CountExecution(std::int64_t now);
@@ -59,11 +63,26 @@ private:
     Connection* ThreadConnection(std::string* error = nullptr);
     QSqlQuery* Prepared(Connection& connection, const char* sql);
     bool CreateSchema(Connection& connection, std::string& error);
-    bool CountExecutionIn(Connection& connection, std::int64_t now);
+    bool CountExecutionIn(Connection& connection, std::int64_t now, std::int64_t executions = 1);
+
+    struct QueuedReport {
+        CounterReport report;
+        std::int64_t now = 0;
+    };
+    static constexpr std::size_t CounterBatchSize = 512;
+    void CounterLoop();
+    void FlushCounterReports();
+    bool WriteCounterBatch(const std::vector<QueuedReport>& batch);
 
     const DatabaseTarget target_;
     const std::uint64_t id_;
-    std::mutex sqliteWriteMutex_; // SQLite has one writer at a time: queue here, not in its busy handler
+    std::mutex sqliteWriteMutex_;  // SQLite has one writer at a time: queue here, not in its busy handler
+    std::mutex counterMutex_;      // guards queuedReports_ and stopCounter_
+    std::mutex counterWriteMutex_; // held while a batch of reports is written
+    std::condition_variable counterWake_;
+    std::vector<QueuedReport> queuedReports_;
+    bool stopCounter_ = false;
+    std::thread counterWriter_;
 };
 
 } // namespace tavrel::server

@@ -3,6 +3,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
@@ -20,21 +21,35 @@ void EmptyTables(const DatabaseTarget& target) {
     std::string error;
     std::unique_ptr<MediaStore> store = MediaStore::Open(target, error); // creates the tables when missing
     ASSERT_TRUE(store) << error;
+    const std::vector<std::vector<QVariant>> done =
+        QueryRows(target, "TRUNCATE submissions, counter_reports, exec_counts");
+    ASSERT_TRUE(done.empty());
+}
+
+} // namespace
+
+std::vector<std::vector<QVariant>> QueryRows(const DatabaseTarget& target, const QString& sql) {
+    std::vector<std::vector<QVariant>> rows;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "tavrel-test-cleaner");
+        const bool sqlite = target.kind == DatabaseTarget::Kind::Sqlite;
+        QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? "QSQLITE" : "QPSQL", "tavrel-test-direct");
+        db.setDatabaseName(QString::fromStdString(sqlite ? target.sqlitePath : target.database));
         db.setHostName(QString::fromStdString(target.host));
         db.setPort(target.port);
         db.setUserName(QString::fromStdString(target.user));
         db.setPassword(QString::fromStdString(target.password));
-        db.setDatabaseName(QString::fromStdString(target.database));
-        ASSERT_TRUE(db.open());
         QSqlQuery query(db);
-        ASSERT_TRUE(query.exec("TRUNCATE submissions, counter_reports, exec_counts"));
+        EXPECT_TRUE(db.open());
+        EXPECT_TRUE(query.exec(sql)) << sql.toStdString();
+        while (query.isSelect() && query.next()) {
+            rows.emplace_back();
+            for (int column = 0; column < query.record().count(); ++column)
+                rows.back().push_back(query.value(column));
+        }
     }
-    QSqlDatabase::removeDatabase("tavrel-test-cleaner");
+    QSqlDatabase::removeDatabase("tavrel-test-direct");
+    return rows;
 }
-
-} // namespace
 
 TestDatabase::TestDatabase() {
     const char* postgres = std::getenv("TAVREL_TEST_POSTGRES");

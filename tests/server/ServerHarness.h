@@ -5,6 +5,7 @@
 #include "server/MediaStore.h"
 
 #include <QTemporaryDir>
+#include <QVariant>
 #include <atomic>
 #include <httplib.h>
 #include <memory>
@@ -25,6 +26,9 @@ private:
     QTemporaryDir folder_;
     DatabaseTarget target_;
 };
+
+// Runs one statement on the database directly; the rows of a SELECT.
+std::vector<std::vector<QVariant>> QueryRows(const DatabaseTarget& target, const QString& sql);
 
 class RunningServer {
 public:

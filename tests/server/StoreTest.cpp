@@ -72,3 +72,28 @@ TEST(Store, UnusableDatabaseIsAFailureNotACrash) {
     EXPECT_FALSE(MediaStore::Open(target, error));
     EXPECT_FALSE(error.empty());
 }
+
+TEST(Store, CounterReportsKeepWhatParsedAndAreWrittenByTheTimeTheStoreCloses) {
+    TestDatabase database;
+    std::string error;
+    auto store = MediaStore::Open(database.Target(), error);
+    ASSERT_TRUE(store) << error;
+    store->StoreCounterReport(ParseCounterReport("32B2", "2", "NOT_AVAILABLE", "17"), 100);
+    store->StoreCounterReport(ParseCounterReport("32B2", "7", "{bad}", std::nullopt), 101);
+    store->StoreCounterReport(ParseCounterReport(std::nullopt, std::nullopt, std::nullopt, "x"), 102); // counted only
+    store.reset(); // the queued reports are written when the store closes
+    const auto rows = QueryRows(database.Target(), "SELECT received_at, version_code, button_picture, installation_id, "
+                                                   "identify_count FROM counter_reports ORDER BY received_at");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][1].toString(), "32B2");
+    EXPECT_EQ(rows[0][2].toInt(), 2);
+    EXPECT_EQ(rows[0][3].toString(), "NOT_AVAILABLE");
+    EXPECT_EQ(rows[0][4].toLongLong(), 17);
+    EXPECT_EQ(rows[1][0].toLongLong(), 101);
+    EXPECT_TRUE(rows[1][2].isNull());
+    EXPECT_TRUE(rows[1][3].isNull());
+    EXPECT_TRUE(rows[1][4].isNull());
+    const auto executions = QueryRows(database.Target(), "SELECT day, executions FROM exec_counts");
+    ASSERT_EQ(executions.size(), 1u);
+    EXPECT_EQ(executions[0][1].toLongLong(), 3);
+}

@@ -56,7 +56,8 @@ ParsedOptions ParseServerOptions(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        return {std::nullopt, app.exit(error)};
+        const int code = app.exit(error); // prints the help or the error
+        return {std::nullopt, code == 0 ? 0 : 64};
     }
     if (!ParseListenAddress(listen, options.host, options.port)) {
         std::fprintf(stderr, "tavrel-server: --listen wants HOST:PORT, got \"%s\"\n", listen.c_str());

@@ -2,6 +2,7 @@
 
 #include "app/cli/JsonResult.h"
 #include "app/core/StateReport.h"
+#include "drivelib/OutsideText.h"
 
 #include <ostream>
 
@@ -54,7 +55,7 @@ int RunIdentify(CliEnvironment& environment, IdentifyRequest request) {
         environment.Out << JsonResult(session, outcome, exitCode, JsonRequestOf(request)) << '\n';
     } else if (request.Record) {
         for (const std::string& line : session.State.Submission->Record.Lines())
-            environment.Out << line << '\n';
+            environment.Out << DisplayText(line) << '\n'; // the drive's and disc's bytes as characters
     } else if (outcome == RunOutcome::Identified) {
         PrintReport(environment, session, request);
     }

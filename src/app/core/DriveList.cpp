@@ -3,6 +3,7 @@
 #include "app/core/IdentificationRun.h"
 #include "drivelib/MmcCommands.h"
 #include "drivelib/MmcReplies.h"
+#include "drivelib/OutsideText.h"
 #include "drivelib/backends/NodeAccess.h"
 
 #include <algorithm>
@@ -88,15 +89,17 @@ bool DriveList::AddDriveIfWriter(std::int32_t id) {
     const std::string vendor = Trim(device ? device->VendorId : std::string());
     const std::string product = Trim(device ? device->ProductId : std::string());
     const std::string letter = device ? device->DriveLetter : std::string("?:");
-    state_.DriveItems.push_back("[" + letter + "] " + vendor + " " + product + " [FW " + revision + "]");
+    // The INQUIRY texts are the drive's own Windows-1252 bytes: shown in UTF-8, stored for the record.
+    state_.DriveItems.push_back("[" + letter + "] " + DisplayText(vendor) + " " + DisplayText(product) + " [FW " +
+                                DisplayText(revision) + "]");
     DriveListEntry entry;
     entry.LibraryId = id;
     entry.PlusRWrite = features.PlusR;
     entry.PlusRwWrite = features.PlusRw;
     entry.MinusWrite = features.Minus;
-    entry.Vendor = vendor.substr(0, EntryTextLimit);
-    entry.Product = product.substr(0, EntryTextLimit);
-    entry.Firmware = revision.substr(0, EntryTextLimit);
+    entry.Vendor = LineSafeText(vendor.substr(0, EntryTextLimit));
+    entry.Product = LineSafeText(product.substr(0, EntryTextLimit));
+    entry.Firmware = LineSafeText(revision.substr(0, EntryTextLimit));
     state_.DriveTable.push_back(entry);
     state_.Log.PrintDebug("=> Drive Accepted : ComboxBoxitem=%d - DriveLibraryID=%d", int(state_.DriveItems.size()) - 1,
                           id);

@@ -5,6 +5,7 @@
 #include "decode/AdipDecoder.h"
 #include "decode/PrerecordedDecoder.h"
 #include "drivelib/MmcCommands.h"
+#include "drivelib/OutsideText.h"
 #include "ui/settings/LoadSettings.h"
 
 namespace tavrel {
@@ -250,8 +251,8 @@ void IdentificationRun::ResetResults() {
     state_.DiscKind = DiscKindNone;
     WriteOpeningRecordLines();
     const DriveListEntry& drive = state_.SelectedEntry();
-    state_.Submission->DriveLabel = "[" + drive.Vendor + " " + drive.Product + "]";
-    state_.Submission->FirmwareLabel = "[" + drive.Firmware + "]";
+    state_.Submission->DriveLabel = "[" + DisplayText(drive.Vendor + " " + drive.Product) + "]";
+    state_.Submission->FirmwareLabel = "[" + DisplayText(drive.Firmware) + "]";
     state_.Notify(&MainStateListener::ResultsChanged);
     state_.ProcessPendingMessages();
 }

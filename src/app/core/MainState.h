@@ -23,7 +23,7 @@ struct DriveListEntry {
     bool PlusRWrite = false;    // feature 2Bh with its Write bit
     bool PlusRwWrite = false;   // feature 2Ah with its Write bit
     bool MinusWrite = false;    // feature 2Fh present
-    std::string Vendor;         // trimmed, at most 22 characters
+    std::string Vendor;         // trimmed, at most 22 bytes, control bytes as "." (the record's form)
     std::string Product;
     std::string Firmware;
 };

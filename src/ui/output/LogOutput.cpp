@@ -1,5 +1,7 @@
 #include "ui/output/LogOutput.h"
 
+#include "drivelib/OutsideText.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -64,6 +66,7 @@ const LogWindow& LogOutput::Window(LogWindowId window) const {
 }
 
 void LogOutput::Append(LogWindowId window, LogLine line) {
+    line.Text = LineSafeText(line.Text); // a line is one line, and talks to no terminal
     LogWindow& target = Mutable(window);
     target.lines_.push_back(std::move(line));
     if (listener_)
@@ -72,7 +75,7 @@ void LogOutput::Append(LogWindowId window, LogLine line) {
 
 void LogOutput::InsertAtTop(LogWindowId window, std::string_view text) {
     LogWindow& target = Mutable(window);
-    target.lines_.insert(target.lines_.begin(), LogLine{{}, std::string(text), Colour::Black, false});
+    target.lines_.insert(target.lines_.begin(), LogLine{{}, LineSafeText(text), Colour::Black, false});
     if (listener_)
         listener_->LineInsertedAtTop(window, target.lines_.front());
 }

@@ -48,7 +48,8 @@ private:
 };
 
 // The five message outputs: each formats printf-style into a 10000-byte buffer (cutting what does not
-// fit) and appends one line to its window. Outside text is only ever passed as a "%s" argument.
+// fit) and appends one line to its window. Outside text is only ever passed as a "%s" argument, in
+// its shown form (UTF-8); a control byte that still reaches a line is stored as ".".
 class LogOutput {
 public:
     LogOutput();

@@ -1,3 +1,4 @@
+// Field readers of the DVD+R/+RW ADIP block.
 #include "decode/AdipBlock.h"
 
 #include "drivelib/ByteOrder.h"

@@ -1,3 +1,4 @@
+// The DVD+R/+RW decoder: the two ADIP read methods and the fields, labels and record lines.
 #include "decode/AdipDecoder.h"
 
 #include "decode/AdipBlock.h"

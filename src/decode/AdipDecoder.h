@@ -1,3 +1,4 @@
+// The DVD+R/+RW decoder: DecodeAdip and its two ADIP read methods.
 #pragma once
 #include "decode/DecodeContext.h"
 

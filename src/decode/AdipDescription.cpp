@@ -1,3 +1,4 @@
+// The DVD+R/+RW description: ADIP block bytes to disc type, IDs, speeds, capacity and identifier.
 #include "decode/AdipDescription.h"
 
 #include "decode/AdipBlock.h"

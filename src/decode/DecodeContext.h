@@ -1,3 +1,4 @@
+// What a decoder reads and writes during one identification.
 #pragma once
 #include "decode/IdentificationRecord.h"
 #include "drivelib/CommandSet.h"

@@ -1,3 +1,4 @@
+// A disc's description as a value, and the step that shows it and writes its record lines.
 #include "decode/DiscDescription.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The identification record: formatting and appending KEY=VALUE lines.
 #include "decode/IdentificationRecord.h"
 
 #include "drivelib/OutsideText.h"

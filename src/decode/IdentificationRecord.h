@@ -1,3 +1,4 @@
+// The identification record: the ordered KEY=VALUE lines of one identification.
 #pragma once
 #include "ui/output/LogOutput.h"
 

@@ -1,3 +1,4 @@
+// The DVD-R/-RW decoder: fields, labels and record lines of the pre-recorded information.
 #include "decode/PrerecordedDecoder.h"
 
 #include "decode/MediaCodeListing.h"

@@ -1,3 +1,4 @@
+// The DVD-R/-RW decoder: DecodePrerecorded.
 #pragma once
 #include "decode/DecodeContext.h"
 

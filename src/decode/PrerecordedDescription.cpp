@@ -1,3 +1,4 @@
+// The DVD-R/-RW description: pre-recorded information bytes to type, capacity, IDs, speeds and identifier.
 #include "decode/PrerecordedDescription.h"
 
 #include "decode/CapacityText.h"

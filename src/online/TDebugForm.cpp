@@ -1,3 +1,4 @@
+// The hidden diagnostics window with the debug log.
 #include "online/TDebugForm.h"
 
 #include <QTabWidget>

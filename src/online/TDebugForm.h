@@ -1,3 +1,4 @@
+// The hidden diagnostics window with the debug log.
 #pragma once
 #include "ui/gui/LogRichEdit.h"
 

@@ -1,3 +1,4 @@
+// "tavrel-cli identify": one identification and its report, record or JSON.
 #include "app/cli/IdentifyCommand.h"
 
 #include "app/cli/JsonResult.h"

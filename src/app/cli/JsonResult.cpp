@@ -1,3 +1,4 @@
+// The JSON document of one identification.
 #include "app/cli/JsonResult.h"
 
 #include "app/cli/JsonFields.h"

@@ -1,3 +1,4 @@
+// The drive list: the writers, their write features, the selection and the writer logos.
 #include "app/core/DriveList.h"
 
 #include "app/core/IdentificationRun.h"
@@ -108,9 +109,7 @@ bool DriveList::AddDriveIfWriter(std::int32_t id) {
 
 void DriveList::ReportEmptyList() {
     const int devices = drive_.GetDeviceCount();
-    state_.Log.StatusColour = Colour::Red;
-    state_.Log.PrintStatus("No Supported Drives Found (Out Of %d Available %s)", devices, Word(devices));
-    state_.Log.StatusColour = Colour::Black;
+    state_.Log.PrintStatus(Colour::Red, "No Supported Drives Found (Out Of %d Available %s)", devices, Word(devices));
     if (devices == 0)
         state_.Log.PrintStatus("Verify ASPI/SPTI Installation");
     else
@@ -123,27 +122,23 @@ void DriveList::ReportEmptyList() {
 #endif
     state_.DriveItems.push_back(NoSupportedDrivesItem);
     state_.DriveTable.push_back(DriveListEntry{});
-    state_.Controls.IdentifyButton = false;
-    state_.Controls.ClipboardButton = false;
-    state_.Controls.SourceDrive = false;
-    state_.Notify(&MainStateListener::ControlsChanged);
-    run_.SetMenuItemState(MenuItemId::Identify, false);
-    run_.SetMenuItemState(MenuItemId::CopyToClipboard, false);
+    for (ControlId control : RunControls)
+        if (control != ControlId::MenuExit && control != ControlId::MenuAdvanced)
+            run_.SetControl(control, false);
     run_.SetMenuItemState(MenuItemId::Exit, true);
 }
 
 // A device node that exists but could not be opened is the commonest failure on Linux.
 void DriveList::ReportInaccessibleNodes() {
     for (const std::string& node : drive_.DeniedNodes()) {
-        state_.Log.StatusColour = Colour::Red;
         const std::string group = OwningGroup(node);
         if (group.empty())
-            state_.Log.PrintStatus("ERROR : No Access To %s (Read-Write Access Is Needed)", node.c_str());
+            state_.Log.PrintStatus(Colour::Red, "ERROR : No Access To %s (Read-Write Access Is Needed)", node.c_str());
         else
-            state_.Log.PrintStatus("ERROR : No Access To %s (Read-Write Access Is Needed, Usually Membership Of "
+            state_.Log.PrintStatus(Colour::Red,
+                                   "ERROR : No Access To %s (Read-Write Access Is Needed, Usually Membership Of "
                                    "The Group '%s')",
                                    node.c_str(), group.c_str());
-        state_.Log.StatusColour = Colour::Black;
     }
 }
 
@@ -165,12 +160,9 @@ void DriveList::PopulateDriveList() {
     if (items == 0) {
         ReportEmptyList();
     } else {
-        state_.Controls.IdentifyButton = true;
-        state_.Controls.ClipboardButton = true;
-        state_.Notify(&MainStateListener::ControlsChanged);
-        run_.SetMenuItemState(MenuItemId::Identify, true);
-        run_.SetMenuItemState(MenuItemId::Exit, true);
-        run_.SetMenuItemState(MenuItemId::CopyToClipboard, true);
+        for (ControlId control : RunControls)
+            if (control != ControlId::MenuAdvanced)
+                run_.SetControl(control, true);
         state_.Log.PrintStatus("%d Supported %s Found (Out Of %d Available %s)", items, Word(items), devices,
                                Word(devices));
         drive_.SelectDevice(1);
@@ -181,7 +173,18 @@ void DriveList::PopulateDriveList() {
     state_.Log.PrintDebug("**********************END OF DRIVE SCAN *****************");
 }
 
+// While a run holds the lock the drive list stays as it is: the run goes on with its drive, and
+// repopulating would unlock the controls (and the window's closing) under it.
+bool DriveList::RefusedDuringRun(const char* what) {
+    if (!run_.Running())
+        return false;
+    state_.Log.PrintDebug("%s refused : an identification is running", what);
+    return true;
+}
+
 void DriveList::DriveFilterClick() {
+    if (RefusedDuringRun("Drive list filter change"))
+        return;
     state_.DriveFilterChecked = !state_.DriveFilterChecked;
     if (state_.DriveFilterChecked)
         state_.Log.PrintStatus("Repopulating Drive List With Device Filter Enabled");
@@ -191,6 +194,8 @@ void DriveList::DriveFilterClick() {
 }
 
 void DriveList::SelectItem(int index) {
+    if (RefusedDuringRun("Drive selection change"))
+        return;
     state_.SelectedItem = index;
     SourceDriveChange();
 }

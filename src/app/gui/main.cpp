@@ -1,10 +1,10 @@
 // tavrel: the desktop program.
+#include "app/gui/ApplicationSetup.h"
 #include "app/gui/CommandLine.h"
 #include "app/gui/SingleInstance.h"
 #include "app/gui/TForm1.h"
 #include "drivelib/BackendChoice.h"
 #include "drivelib/DriveCommands.h"
-#include "ui/gui/FontSubstitution.h"
 #include "ui/gui/Seams.h"
 #include "ui/settings/QtSettingsStore.h"
 
@@ -29,8 +29,7 @@ int main(int argc, char** argv) {
     if (const std::optional<int> answered = tavrel::AnswerCommandLine(argc, argv, std::cout))
         return *answered;
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tavrel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tavrel"));
+    tavrel::PrepareApplication();
     QApplication::setDesktopFileName(QStringLiteral(TAVREL_APP_ID));
     QApplication::setWindowIcon(ApplicationIcon());
     const tavrel::DesktopSeams seams = tavrel::DesktopSeams::System();
@@ -40,7 +39,6 @@ int main(int argc, char** argv) {
         seams.ShowMessage(nullptr, QStringLiteral("Tavrel"), QStringLiteral("This application is already running."));
         return 0;
     }
-    tavrel::InstallFontSubstitutes();
     tavrel::DriveCommands drive(tavrel::ChooseBackend(tavrel::BackendSettings::FromEnvironment()));
     tavrel::QtSettingsStore settings;
     tavrel::TForm1 window(drive, settings, seams);

@@ -1,3 +1,4 @@
+// The two result sheets' labels, rendered from the core's sheet state.
 #include "ui/gui/ResultSheetView.h"
 
 #include <QFrame>

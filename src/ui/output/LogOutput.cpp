@@ -1,3 +1,4 @@
+// The five message outputs: formatting into fixed buffers and appending lines.
 #include "ui/output/LogOutput.h"
 
 #include "drivelib/OutsideText.h"
@@ -94,10 +95,21 @@ void LogOutput::ScrollToTop(LogWindowId window) {
 void LogOutput::PrintStatus(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const std::string_view message = Format(mainBuffer_, format, args);
+    AppendStatus(StatusColour, format, args);
     va_end(args);
+}
+
+void LogOutput::PrintStatus(Colour colour, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    AppendStatus(colour, format, args);
+    va_end(args);
+}
+
+void LogOutput::AppendStatus(Colour colour, const char* format, va_list args) {
+    const std::string_view message = Format(mainBuffer_, format, args);
     const std::string stamp = TimeOfDay ? TimeOfDay() : std::string();
-    Append(LogWindowId::Status, LogLine{stamp, std::string(message), StatusColour, StatusBold});
+    Append(LogWindowId::Status, LogLine{stamp, std::string(message), colour, StatusBold});
     PrintDebug("[%s] %.*s", stamp.c_str(), int(message.size()), message.data());
     if (ProcessPendingMessages)
         ProcessPendingMessages();

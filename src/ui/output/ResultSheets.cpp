@@ -1,3 +1,4 @@
+// The result sheets' reset texts.
 #include "ui/output/ResultSheets.h"
 
 #include <string_view>

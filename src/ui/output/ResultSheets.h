@@ -1,3 +1,4 @@
+// The result sheets' labels, the writer logos and the paste text, apart from any window.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The clipboard report's text and its plain, rich text and HTML forms.
 #include "ui/report/ClipboardReport.h"
 
 #include <cstdint>

@@ -1,21 +1,11 @@
+// The settings store's interface: text values under the program's settings key.
 #pragma once
+#include "ui/settings/SettingsTable.h"
+
+#include <functional>
 #include <string>
 
 namespace tavrel {
-
-// Names of the stored values.
-namespace SettingName {
-constexpr const char* AttachMediaBlock = "AttachMediaBlock";
-constexpr const char* AttachDriveCapabilities = "AttachDriveCapabilities";
-constexpr const char* DiscardHeader = "DiscardHeader";
-constexpr const char* ForceSmallTransferLength = "ForceSmallTransferLength";
-constexpr const char* CheckForUpdate = "CheckForUpdate";
-constexpr const char* ActiveButtonImage = "ActiveButtonImage";
-constexpr const char* CycleButtonImage = "CycleButtonImage";
-constexpr const char* InstallationID = "InstallationID";
-constexpr const char* IdentifyCount = "IdentifyCount";
-constexpr const char* SecondsElapsedAtLastCheck = "SecondsElapsedAtLastCheck";
-} // namespace SettingName
 
 constexpr const char* NotAvailableId = "NOT_AVAILABLE";
 
@@ -29,6 +19,14 @@ public:
     virtual bool WriteSetting(const std::string& name, const std::string& text) = 0;
     // A new GUID in its 38-character braced upper-case form, or "NOT_AVAILABLE".
     virtual std::string CreateGuidString() = 0;
+    // Reads what is stored now, stores `change` of it and returns the stored text, as one step that
+    // other processes sharing the store cannot interleave with. Here: a store no other process shares.
+    virtual std::string UpdateSetting(const std::string& name,
+                                      const std::function<std::string(const std::string&)>& change) {
+        std::string text = change(ReadSetting(name));
+        WriteSetting(name, text);
+        return text;
+    }
 };
 
 } // namespace tavrel

@@ -73,6 +73,7 @@ function(tavrel_man_page program description help_option)
 endfunction()
 tavrel_man_page(tavrel "identify recordable DVD media (desktop program)" --help)
 tavrel_man_page(tavrel-cli "identify recordable DVD media from the command line" --help-all)
+tavrel_man_page(tavrel-server "the media database of Tavrel, with its web pages" --help)
 
 # The package's documentation folder as Debian wants it: the copyright and a compressed changelog.
 set(TAVREL_DOC_DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tavrel)

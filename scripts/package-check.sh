@@ -36,6 +36,7 @@ check_installed() {
     grep -q "Disc Identification Completed Successfully" <<<"$out"
     "$bin/tavrel-cli" identify --simulate dvd-r --json | python3 -c 'import json, sys; json.load(sys.stdin)'
     "$bin/tavrel" --version | grep -q "^tavrel "
+    "$bin/tavrel-server" --help | grep -q "^tavrel-server: "
     test -f "$bin/../share/tavrel/Tavrel.html"
 }
 
@@ -43,7 +44,7 @@ echo "== dpkg -i"
 # (man pages included even where a minimal image tells dpkg to leave them out)
 $SUDO dpkg --path-include='/usr/share/man/*' -i "$deb" || $SUDO apt-get install -f -y -qq
 mv "$root" "$away"
-(cd / && check_installed /usr/bin && man -w tavrel-cli && man -w tavrel)
+(cd / && check_installed /usr/bin && man -w tavrel-cli && man -w tavrel && man -w tavrel-server)
 mv "$away" "$root"
 echo "== dpkg -r"
 $SUDO dpkg -r tavrel

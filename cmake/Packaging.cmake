@@ -4,17 +4,13 @@ set(CPACK_PACKAGE_VENDOR "The Tavrel developers")
 set(CPACK_PACKAGE_CONTACT "Tavrel developers <${TAVREL_CONTACT_ADDRESS}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "identify recordable DVD media")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Tavrel talks to a DVD writer with SCSI MMC commands, reads the disc's
-"
-    "pre-recorded identification block and decodes the manufacturer, media type,
-"
-    "product revision, the recording speeds the disc declares, its blank capacity
-"
-    "and a unique disc identifier. It lists the write speeds the drive offers for
-"
-    "the disc. The package holds the desktop program tavrel and the command-line
-"
-    "tool tavrel-cli (with a documented JSON output for scripts).")
+    "Tavrel talks to a DVD writer with SCSI MMC commands, reads the disc's\n"
+    "pre-recorded identification block and decodes the manufacturer, media type,\n"
+    "product revision, the recording speeds the disc declares, its blank capacity\n"
+    "and a unique disc identifier. It lists the write speeds the drive offers for\n"
+    "the disc. The package holds the desktop program tavrel, the command-line\n"
+    "tool tavrel-cli (with a documented JSON output for scripts) and the media\n"
+    "database server tavrel-server.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${TAVREL_HOME_PAGE}")
 set(CPACK_STRIP_FILES ON)

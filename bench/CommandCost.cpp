@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive library's own cost per command, trace level 2 on, through the emulated back-end, and the
 // allocations it makes per command. Prints figures; it is a benchmark, not a test.
 #include "drivelib/DriveCommands.h"

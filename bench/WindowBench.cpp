@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's figures, offscreen: time to a filled drive list, how often events are processed
 // while an identification runs on a slow drive (every command takes 30 ms), and peak memory.
 // Prints figures; it is a benchmark, not a test.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Install rules and the build tree's staged copy of the shipped data; desktop integration on Linux.
 
 # Shipped data, staged where a program run from the build folder finds it (DataFolders).

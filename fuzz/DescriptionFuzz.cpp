@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary 'Media Code'-blocks to both describe steps and checks what they promise: the record
 // lines hold no control byte, and every shown text is UTF-8 without a control.
 #include "decode/AdipBlock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary drive replies through the whole identification: the family decision, both decoders,
 // the listing, the paste text and the speed report. Every byte pattern must decode without a crash or
 // undefined behaviour.

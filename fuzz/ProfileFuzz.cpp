@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Emulator profiles are files a user may send us: any text must parse to a profile or an error.
 #include "drivelib/emulator/DriveProfile.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drive replies are outside data: any bytes must parse to an identity, flags and speeds, never a fault.
 #include "drivelib/MmcReplies.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for what the server reads from the network: submission bodies (form fields, the data
 // block, its checksum, the record lines), counter-script fields, and the pages made from stored records.
 #include "online/protocol/FormEncoding.h"

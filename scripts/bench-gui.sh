@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prints the main window's figures: process start to a window with a filled drive list (real program
 # under Xvfb, 10 starts), responsiveness during an identification and peak memory.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures tavrel-server on SQLite against 127.0.0.1 only, every run bounded in time: counter reports/s and
 # submissions/s with wrk (64 connections, 10 s each by default) with their 99th-percentile latency, then
 # 100 parallel clients x 50 distinct discs (exactly 5,000 rows), then the same load with the server killed

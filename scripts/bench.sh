@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prints the performance figures: the drive library's cost per command, and tavrel-cli's whole-process
 # time and peak memory for one identification on the shipped DVD+R profile.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Load checks of tavrel-server against 127.0.0.1, bounded in requests and time (used by bench-server.sh):
   parallel BINARY FOLDER      100 clients each submit 50 distinct discs; exactly 5,000 rows must be stored.
   kill-restart BINARY FOLDER  the same load, the server killed with SIGKILL in the middle and restarted: every

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds one preset of Tavrel (CMakePresets.json): dev (default), ci (warnings are
 # errors) or asan (address + undefined behaviour sanitizers, Qt-widget-free targets only).
 set -euo pipefail

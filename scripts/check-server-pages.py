@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks the database pages in a real headless browser (Debian's chromium through chromium-driver and
 python3-selenium): the disc page shows a submission whose remarks carry markup, and that markup appears as
 text and runs nothing. Usage: scripts/check-server-pages.py [path of tavrel-server]"""

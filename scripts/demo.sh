@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets everything up and runs the main job: an identification of the shipped DVD+R on the built-in
 # emulated drive, printing the result.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end against a real tavrel-server on a free loopback port: `tavrel-cli submit` of the emulated
 # DVD+R answers PASS, the disc's page lists it with its rating and remarks, a second submit of the same disc
 # is refused as a duplicate (no terminal, no --yes), `tavrel-cli check-version` reports up to date and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang and runs each for a bounded time (default 60 s each),
 # starting from the shipped profiles and, for the server's input, from fuzz/corpus-server.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the real program under Xvfb with two emulated writers (a DVD+R and a DVD-R), drives it as a
 # person would with xdotool, identifies both discs and saves screenshots of the main window (both
 # sheets, the three log tabs) and of the debug window into build/screenshots/ (tests), or into the

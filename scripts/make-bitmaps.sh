@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Redraws the named bitmaps in resources/bitmaps; the PNG files are committed.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the application icon (resources/icons/tavrel.svg) into the hicolor PNG sizes committed beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the shipped emulator profiles in resources/discs/ from the disc and drive data below.
 
 The blocks follow the on-disc layouts: the ADIP / physical format information of DVD+R/+RW

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package and checks it as a user would meet it: lintian, desktop-file-validate and
 # appstreamcli on its files; installed with dpkg (apt for its dependencies), the programs run with the
 # source and build trees renamed away; removed again. Then the same from `cmake --install` into an

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs everything Tavrel needs to build, run and test on Debian 12, from Debian's packages only.
 set -euo pipefail
 packages=(

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Client side of the media-database protocol for the server's scripts (browser check, benchmark): builds
 identification records and their POST bodies the way the program does, and starts and stops tavrel-server."""
 import http.client

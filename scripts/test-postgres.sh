@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the server test suite on a real PostgreSQL 15: a throw-away cluster in a temporary folder, started as
 # an unprivileged user (the "postgres" system user when run as root) on a free loopback port, stopped and
 # removed afterwards. Usage: scripts/test-postgres.sh [build folder, default build/ci]

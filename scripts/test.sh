@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets everything up and runs every test: the format check; the build with warnings as errors and all
 # its tests (the GUI tests offscreen); the core tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer; the server tests again on a real PostgreSQL 15 and its pages in a headless

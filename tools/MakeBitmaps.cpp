@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws Tavrel's named bitmaps (logos, glyphs, option pictures, the About picture) into PNG files.
 // Run by scripts/make-bitmaps.sh; the PNG files are committed under resources/bitmaps.
 #include <QFont>

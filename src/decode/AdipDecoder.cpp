@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DVD+R/+RW decoder: the two ADIP read methods and the fields, labels and record lines.
 #include "decode/AdipDecoder.h"
 

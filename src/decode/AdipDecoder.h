@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DVD+R/+RW decoder: DecodeAdip and its two ADIP read methods.
 #pragma once
 #include "decode/DecodeContext.h"

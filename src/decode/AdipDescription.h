@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DVD+R/+RW description: ADIP block bytes to disc type, IDs, speeds, capacity and identifier.
 #pragma once
 #include "decode/DiscDescription.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The capacity text of a sector count: sectors, MB and GB.
 #include "decode/CapacityText.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a decoder reads and writes during one identification.
 #pragma once
 #include "decode/IdentificationRecord.h"

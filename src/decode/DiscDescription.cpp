@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A disc's description as a value, and the step that shows it and writes its record lines.
 #include "decode/DiscDescription.h"
 

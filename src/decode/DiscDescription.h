@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one 'Media Code'-block says about its disc, as a value, and the step that shows and records it.
 #pragma once
 #include "decode/DecodeContext.h"

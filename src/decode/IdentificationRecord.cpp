@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The identification record: formatting and appending KEY=VALUE lines.
 #include "decode/IdentificationRecord.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The identification record: the ordered KEY=VALUE lines of one identification.
 #pragma once
 #include "ui/output/LogOutput.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 'Media Code'-block listing, its MEDIA_CODE record lines and the outside-site paste text.
 #include "decode/MediaCodeListing.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 'Media Code'-block listing and the outside-site paste text.
 #pragma once
 #include "decode/DecodeContext.h"

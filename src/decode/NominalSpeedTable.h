@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The nominal write speeds of each disc family.
 #pragma once
 #include <span>

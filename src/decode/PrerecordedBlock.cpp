@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Field readers of the DVD-R/-RW pre-recorded information block.
 #include "decode/PrerecordedBlock.h"
 

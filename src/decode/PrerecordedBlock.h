@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte layout and field readers of the DVD-R/-RW pre-recorded information block.
 #pragma once
 #include <array>

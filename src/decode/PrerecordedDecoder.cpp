@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DVD-R/-RW decoder: fields, labels and record lines of the pre-recorded information.
 #include "decode/PrerecordedDecoder.h"
 

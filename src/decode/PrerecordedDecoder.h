@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DVD-R/-RW decoder: DecodePrerecorded.
 #pragma once
 #include "decode/DecodeContext.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DVD-R/-RW description: pre-recorded information bytes to type, capacity, IDs, speeds and identifier.
 #pragma once
 #include "decode/DiscDescription.h"

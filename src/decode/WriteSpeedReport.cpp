@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive's write speeds for the disc: GET PERFORMANCE and MODE SENSE page 2Ah.
 #include "decode/WriteSpeedReport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command core: device table and scan, command execution with retry, timeout and trace.
 #include "drivelib/Aspi.h"
 

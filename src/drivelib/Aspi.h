@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command core of every back-end: device table, SetCommand/SetData/Execute, trace.
 #pragma once
 #include "drivelib/Clock.h"

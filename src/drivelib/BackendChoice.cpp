@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Chooses the drive back-end (emulator or SG_IO) from the environment.
 #include "drivelib/BackendChoice.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bounds-checked big-endian readers and writers of reply and command bytes.
 #pragma once
 #include <cstddef>

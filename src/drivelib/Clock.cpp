@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system clock: a millisecond tick count and a sleep.
 #include "drivelib/Clock.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive library's time source, replaceable in tests.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outcome of one command: status, sense key, ASC and ASCQ.
 #pragma once
 #include <cstdint>

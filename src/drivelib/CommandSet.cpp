@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MMC commands the program sends, built byte by byte.
 #include "drivelib/CommandSet.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MMC commands the program sends, one wrapper each.
 #pragma once
 #include "drivelib/Aspi.h"

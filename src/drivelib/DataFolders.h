@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the shipped data (drive profiles, the manual) is found at run time.
 #include <string>

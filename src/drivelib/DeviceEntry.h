@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One entry of the device table: identity and address of a scanned device.
 #pragma once
 #include "drivelib/CommandOutcome.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's drive library object: library text to the program's outputs.
 #include "drivelib/DriveCommands.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the drive library's trace, listing and record text goes.
 #pragma once
 #include <string_view>

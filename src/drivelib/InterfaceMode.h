@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive interface modes a back-end reports.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options the drive library reads while it builds commands.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Operation codes, lengths and fields of the MMC commands.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parsers of the drive replies: INQUIRY identity, feature flags, write speed descriptors.
 #include "drivelib/MmcReplies.h"
 

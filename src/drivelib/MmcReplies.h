@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The byte layouts of the drive replies the program reads, and pure, bounds-checked parsers for them.
 #pragma once
 #include <cstddef>

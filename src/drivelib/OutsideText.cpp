@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two safe forms of outside text, and the one Windows-1252 to UTF-8 table.
 #include "drivelib/OutsideText.h"
 

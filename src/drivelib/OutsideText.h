@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts from drives and discs (INQUIRY texts, disc IDs: Windows-1252 bytes) made safe to store and show.
 #pragma once
 #include <cstddef>

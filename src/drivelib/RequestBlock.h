@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The execute-SCSI-command request block of one device.
 #pragma once
 #include <array>

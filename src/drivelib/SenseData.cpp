@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sense key, ASC and ASCQ from fixed or descriptor format sense data.
 #include "drivelib/SenseData.h"
 

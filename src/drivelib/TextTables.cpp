@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code-to-text tables of the drive library: one record per code, in table order, each ending with a
 // negative end record. A lookup takes the first record whose code equals the wanted value.
 #include "drivelib/TextTables.h"

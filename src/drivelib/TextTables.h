@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code-to-text tables: sense keys, ASC/ASCQ, statuses, commands.
 #pragma once
 #include <cstdint>

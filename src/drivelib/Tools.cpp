@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library's output hooks, hex dump and outcome texts.
 #include "drivelib/Tools.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of the drive library: output hooks, hex dump and code-to-text lookups.
 #pragma once
 #include "drivelib/CommandOutcome.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trace block written after a command: header, CDB, sense and data-transfer lines, and a dump.
 #include "drivelib/Aspi.h"
 

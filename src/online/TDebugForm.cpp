@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hidden diagnostics window with the debug log.
 #include "online/TDebugForm.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parsing the --database option.
 #include "server/DatabaseTarget.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the server stores its data: an SQLite file, or a PostgreSQL server given as a connection URL.
 #pragma once
 #include <optional>

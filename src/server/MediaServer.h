@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HTTP side of the media database: the script endpoints and the database pages on cpp-httplib.
 #pragma once
 #include "server/MediaStore.h"

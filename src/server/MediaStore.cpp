@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt SQL storage of submissions, usage reports and execution counts.
 #include "server/MediaStore.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The media database on Qt SQL: one code path for SQLite and PostgreSQL, one connection per thread.
 #pragma once
 #include "server/DatabaseTarget.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parsing the command line with CLI11.
 #include "server/ServerOptions.h"
 

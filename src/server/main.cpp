@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavrel-server: serves the media database until SIGTERM or SIGINT.
 #include "config/BuildConfig.h"
 #include "server/DatabaseTarget.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoders inside the identification run: what the run makes of their result (outcome, reset,
 // counter, sheet) and the whole record of an identification, opening lines included.
 #include "support/DiscRig.h"

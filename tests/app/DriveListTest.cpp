@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive list: which drives are listed, its status lines, the item texts and the writer logos.
 #include "support/DiscRig.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The identification run on emulated drives: readiness, family decision, outcome, lock and record.
 #include "support/DiscRig.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored settings: defaults, parsing rules, the button picture cycle and the store on QSettings.
 #include "support/FakeSettings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drive and disc texts carrying control bytes, markup, format directives and Windows-1252 letters,
 // checked in every output of an identification: record, logs, labels, drive list, report.
 #include "support/DiscRig.h"

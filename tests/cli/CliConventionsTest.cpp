@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavrel-cli's conventions for scripts: --device, colour (--color, NO_COLOR, a terminal), --quiet,
 // --brief and the write speeds, capture to standard output and its write errors, exit codes in --help.
 #include "support/FakeClock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavrel-cli in-process: commands, flags, output streams and exit codes.
 #include "support/FakeClock.h"
 #include "support/FakeSettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavrel-cli's terminal output with drive and disc texts that carry control bytes, markup, format
 // directives and Windows-1252 letters: list, the report, --record, --json and --trace.
 #include "support/FakeClock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DVD+R/+RW identification from the ADIP (format 11h) or its lead-in copy (format 00h).
 #include "support/DecodeRig.h"
 #include "support/PlusDisc.h"

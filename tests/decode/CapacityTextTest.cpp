@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Capacity and printable texts.
 #include "decode/CapacityText.h"
 

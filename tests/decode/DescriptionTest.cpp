@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The describe step: block bytes to one description, outside texts made safe, and its application.
 #include "support/DecodeRig.h"
 #include "support/HostileTexts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex listing, the MEDIA_CODE record lines and the paste text.
 #include "support/DecodeRig.h"
 #include "support/PlusDisc.h"

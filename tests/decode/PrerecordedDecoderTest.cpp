@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DVD-R/-RW identification from the pre-recorded information (format 0Eh).
 #include "support/DecodeRig.h"
 #include "support/MinusDisc.h"

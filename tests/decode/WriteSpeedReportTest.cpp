@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive capabilities window: GET PERFORMANCE and MODE SENSE write speeds.
 #include "support/DecodeRig.h"
 #include "support/PlusDisc.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seven commands byte by byte, the byte-order helpers and the partial-retrieval option.
 #include "support/FakeClock.h"
 #include "support/RecordingCommands.h"

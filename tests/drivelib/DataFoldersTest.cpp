@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the shipped data is looked for: relative to the program first, then the build tree's staged
 // copy; never the source tree.
 #include "drivelib/DataFolders.h"

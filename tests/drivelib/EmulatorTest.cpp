@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive emulator: profile reading and the answers to each command.
 #include "support/FakeClock.h"
 #include "support/RecordingCommands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command execution: retry rule, timeout, data copy-back, elapsed time, device selection.
 #include "support/FakeClock.h"
 #include "support/RecordingCommands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reply layouts and their parsers: tables of reply bytes, and the emulator's replies read back.
 #include "support/FakeClock.h"
 

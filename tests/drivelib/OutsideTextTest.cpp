@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The safe forms of drive and disc texts, and the Windows-1252 table.
 #include "drivelib/OutsideText.h"
 #include "support/HostileTexts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Linux pass-through, with a stand-in for the kernel.
 #include "support/FakeClock.h"
 #include "support/RecordingCommands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trace block, the hex dump and the code-to-text tables.
 #include "support/FakeClock.h"
 #include "support/RecordingCommands.h"

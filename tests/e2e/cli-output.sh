@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tavrel-cli whose standard output cannot be written (a full device, a closed descriptor) must fail
 # with a message, never exit 0 with the document lost.
 set -u

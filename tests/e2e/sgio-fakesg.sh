@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tavrel-cli through the real SG_IO path, against DVD writers emulated behind the kernel interface by the
 # fakesg shim: BUSY is retried, a DVD+R DL whose drive marks only feature 003Bh current is identified,
 # and a named node that is not a drive is reported.

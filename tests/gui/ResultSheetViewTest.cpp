@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result sheets offscreen: values from drives and discs are shown as plain text, never as markup.
 #include "ui/gui/ResultSheetView.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window offscreen, on emulated drives, with settings in a temporary file and the desktop
 // (message boxes, browser, clipboard) behind seams.
 #include "support/FakeClock.h"

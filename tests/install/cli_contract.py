@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The contract of tavrel-cli with scripts, one table: arguments and environment -> exit code; standard
 # output is one JSON document where asked, empty where the arguments are wrong; no escape codes with
 # NO_COLOR or off a terminal (unless --color=always); messages go to standard error.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The bash completion of tavrel-cli offers the commands, each command's options and the colour choices.
 # bash-completion's helpers are stood in for, so the check needs only bash.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every shipped profile's "identify --json" is one document valid under docs/tavrel-identify.schema.json,
 # and the DVD+R and DVD-R documents have the same keys; "list --json" is valid under its schema.
 import json

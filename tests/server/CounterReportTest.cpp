@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The counter script's fields: each one kept only when it parses.
 #include "server/core/CounterReport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Execution log lines and dates.
 #include "server/core/ExecLog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Escaping and conversion of outside texts on the pages.
 #include "server/core/HtmlPages.h"
 #include "server/core/JsonPages.h"

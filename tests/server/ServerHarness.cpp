@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loopback server and record fixtures for the server tests.
 #include "ServerHarness.h"
 

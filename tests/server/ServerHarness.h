@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tavrel-server on a free loopback port for the tests, on a fresh SQLite file or on the PostgreSQL named by
 // TAVREL_TEST_POSTGRES (its tables emptied first), and identification records to submit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bodies the server refuses before reading them: over 64 KiB, without a declared length, chunked.
 #include "ServerHarness.h"
 

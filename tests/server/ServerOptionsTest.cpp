@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's addresses and database targets.
 #include "server/ServerOptions.h"
 #include "server/DatabaseTarget.h"

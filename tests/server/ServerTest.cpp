@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The server's endpoints on a loopback port: replies, storage, pages, and bad input.
 #include "ServerHarness.h"
 

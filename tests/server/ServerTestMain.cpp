@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry point: the server's Qt SQL drivers are loaded under a QCoreApplication, as in the program.
 #include <QCoreApplication>
 #include <gtest/gtest.h>

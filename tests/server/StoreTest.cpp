@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store on its own: bytes kept as sent, re-sent transactions, execution counts by day.
 #include "ServerHarness.h"
 

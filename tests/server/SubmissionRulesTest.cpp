@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which submissions the server takes, and how it compares program versions.
 #include "server/core/SubmissionRules.h"
 

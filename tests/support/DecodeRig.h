@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The decoders on an emulated drive without the identification core: the outputs, the record, the
 // sheets and the options a decoder writes and reads, wired to the library as the window wires them.

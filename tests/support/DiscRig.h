@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The identification core on emulated drives: the main window's state, the library, the run and the
 // drive list, with a clock that never waits and settings in memory.

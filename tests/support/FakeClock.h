@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A test clock that never waits.
 #pragma once
 #include "drivelib/Clock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A DVD+R writer and disc whose INQUIRY texts (vendor, product, revision) and disc IDs (manufacturer,
 // media type) all carry one pattern of the hostile text table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The byte patterns a drive or disc text may carry, each inside "A...B", with the two forms the
 // program must make of it: the record's (control bytes as ".", bytes 80h-FFh kept) and the shown one

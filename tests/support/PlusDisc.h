@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Profiles of DVD+R/+RW discs built from a few block bytes, for the decoder tests.
 #include "support/Profiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Emulator profiles for tests (from JSON text, the shipped ones, block bytes as hex) and golden files.
 #include "drivelib/emulator/DriveProfile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drive library output that records what the library writes, for tests.
 #pragma once
 #include "drivelib/DriveCommands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A drive whose answers are scripted one command at a time, for tests of the command core.
 #include "drivelib/backends/Transport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line tool's argument parsing and dispatch to its commands.
 #include "app/cli/Cli.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line tool's entry: arguments in, exit code out.
 #pragma once
 #include "app/cli/CliSession.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line tool's session: the core wired as the window wires it, logs printed.
 #include "app/cli/CliSession.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "tavrel-cli identify": one identification and its report, record or JSON.
 #include "app/cli/IdentifyCommand.h"
 

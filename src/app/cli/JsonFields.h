@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The disc's fields for the JSON document: stable snake_case keys, typed values from the identification
 // record, and the display texts of the result sheet beside them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "tavrel-cli list": the writers the drive list finds.
 #include "app/cli/ListCommand.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the tool's output looks: colour (--color, NO_COLOR, a terminal) and the quiet form (--quiet).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drive's write speeds for the disc as lines of the human output of "identify".
 #include "ui/output/ResultSheets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavrel-cli: the command-line face of the identification run.
 #include "app/cli/Cli.h"
 #include "ui/settings/QtSettingsStore.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive list: the writers, their write features, the selection and the writer logos.
 #include "app/core/DriveList.h"
 

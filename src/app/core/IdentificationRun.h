@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One identification: lock, reset, wait for the disc, family decision, decode, report, unlock.
 #pragma once
 #include "app/core/MainState.h"

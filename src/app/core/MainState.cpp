@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's shared state: controls, selection and the library's text routing.
 #include "app/core/MainState.h"
 

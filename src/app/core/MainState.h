@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's shared state, apart from any window: results, logs, record, drives, locks.
 #pragma once
 #include "config/BuildConfig.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard report's inputs taken from the main window's state.
 #pragma once
 #include "app/core/MainState.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Clear All" and the stored option toggles, on the main window's state.
 #include "app/core/UserCommands.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's commands that reset results: "Clear All" of a log window and the stored option toggles.
 #pragma once
 #include "app/core/IdentificationRun.h"

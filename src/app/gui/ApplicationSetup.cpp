@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program's set-up after QApplication: name, numeric locale, fonts.
 #include "app/gui/ApplicationSetup.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-instance lock: an flock on a file in the user's runtime folder.
 #include "app/gui/SingleInstance.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-instance lock that refuses a second running program.
 #pragma once
 #include <QString>

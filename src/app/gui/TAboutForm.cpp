@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: the About picture with the version at its top right.
 #include "app/gui/TAboutForm.h"
 

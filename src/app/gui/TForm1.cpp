@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's components, layout and start-up.
 #include "app/gui/TForm1.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: components, handlers and its rendering of the core's state.
 #pragma once
 #include "app/core/DriveList.h"

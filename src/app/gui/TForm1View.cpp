@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands and its rendering of the identification core's state.
 #include "app/gui/TForm1.h"
 

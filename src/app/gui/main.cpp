@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavrel: the desktop program.
 #include "app/gui/ApplicationSetup.h"
 #include "app/gui/CommandLine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Access checks and owning group of device nodes.
 #include "drivelib/backends/NodeAccess.h"
 

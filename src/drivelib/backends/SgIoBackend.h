@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Linux SG_IO back-end: device nodes, INQUIRY scan and command transport.
 #pragma once
 #include "drivelib/backends/SgIoSystem.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real kernel calls of the SG_IO back-end.
 #include "drivelib/backends/SgIoSystem.h"
 

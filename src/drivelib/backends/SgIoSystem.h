@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kernel calls of the SG_IO back-end, behind a seam for tests.
 #pragma once
 #include <string>

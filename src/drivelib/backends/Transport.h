@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The back-end interfaces: a device scan and one open device's command transport.
 #pragma once
 #include "drivelib/RequestBlock.h"

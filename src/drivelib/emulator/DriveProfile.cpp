@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads and checks emulator drive profiles (JSON).
 #include "drivelib/emulator/DriveProfile.h"
 

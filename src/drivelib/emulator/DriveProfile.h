@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An emulator drive profile: identity, features, disc, speeds, timing.
 #pragma once
 #include "drivelib/SenseData.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An emulated drive's answers to the program's commands.
 #include "drivelib/emulator/EmulatedDrive.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An emulated drive that answers the program's commands from a profile.
 #pragma once
 #include "drivelib/Clock.h"

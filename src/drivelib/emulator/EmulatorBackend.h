@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulator back-end: one emulated drive per profile.
 #pragma once
 #include "drivelib/Clock.h"

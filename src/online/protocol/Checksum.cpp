@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CRC-32 through zlib and the checksum text.
 #include "online/protocol/Checksum.h"
 

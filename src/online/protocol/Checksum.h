@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CRC-32 of a submission's data block and its "%8X" checksum text.
 #pragma once
 #include <cstdint>

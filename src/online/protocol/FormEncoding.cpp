@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Form encoding and decoding of query strings and POST bodies.
 #include "online/protocol/FormEncoding.h"
 

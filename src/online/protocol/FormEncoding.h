@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Form encoding (application/x-www-form-urlencoded) of query strings and POST bodies, both directions.
 #pragma once
 #include <optional>

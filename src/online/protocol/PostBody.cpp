@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building the submission body from the record lines.
 #include "online/protocol/PostBody.h"
 

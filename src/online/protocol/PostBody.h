@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The body of a submission POST: the record lines as one data block plus its checksum.
 #pragma once
 #include <string>

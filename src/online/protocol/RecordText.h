@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Record texts (Windows-1252 bytes) as UTF-8 for display.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splitting a server reply into its lines.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receiving side of a submission POST: from the body back to the record lines.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parsing the counter script's query fields.
 #include "server/core/CounterReport.h"
 

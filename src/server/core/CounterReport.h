@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One usage report of the counter script: the query fields V, B, I and C, each kept only when it parses.
 #pragma once
 #include <cstdint>

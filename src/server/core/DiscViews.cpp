@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a stored record into the fields of the disc page.
 #include "server/core/DiscViews.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the database pages show: one row per disc, and a disc's submissions as read from their records.
 #pragma once
 #include <cstdint>

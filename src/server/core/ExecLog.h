@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The execution log of the scripts: one line per day, "[MM/DD] exec=N".
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HTML rendering of the disc list and a disc's page.
 #include "server/core/HtmlPages.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The database pages in HTML: every text from outside converted from Windows-1252 and escaped.
 #pragma once
 #include "server/core/DiscViews.h"

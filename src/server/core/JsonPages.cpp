@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JSON rendering of the disc list and a disc's submissions.
 #include "server/core/JsonPages.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The database pages' data as JSON for scripts; texts converted from Windows-1252 to UTF-8.
 #pragma once
 #include "server/core/DiscViews.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Record line lookups.
 #include "server/core/RecordFields.h"
 

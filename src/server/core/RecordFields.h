@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Looking up values in identification-record lines (KEY=VALUE).
 #pragma once
 #include <optional>

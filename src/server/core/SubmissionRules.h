@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the server accepts as a submission: the fields it needs from the record lines and its verdict.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copying a log window's text to the clipboard as HTML, RTF and plain text.
 #pragma once
 #include "ui/gui/Seams.h"

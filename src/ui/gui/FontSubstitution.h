@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Registers metric-compatible free fonts for the Windows font names.
 #pragma once
 

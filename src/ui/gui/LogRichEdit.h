@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A log window: coloured lines, popup menu, Ctrl+C and the link cursor.
 #pragma once
 #include "ui/output/LogOutput.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The named bitmaps from the compiled-in resources.
 #pragma once
 #include <QIcon>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two result sheets' labels, rendered from the core's sheet state.
 #pragma once
 #include "ui/output/ResultSheets.h"

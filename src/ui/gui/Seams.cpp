@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop seams' real implementations: message box, URL opening, clipboard.
 #include "ui/gui/Seams.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the windows ask of the desktop, replaceable in tests.
 #pragma once
 #include <QString>

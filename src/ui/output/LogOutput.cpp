@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The five message outputs: formatting into fixed buffers and appending lines.
 #include "ui/output/LogOutput.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The five message outputs and the log windows' lines.
 #pragma once
 #include "ui/output/Colour.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's on/off options as they stand in memory.
 #pragma once
 #include "drivelib/LibraryOptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result sheets' labels, the writer logos and the paste text, apart from any window.
 #pragma once
 #include <array>

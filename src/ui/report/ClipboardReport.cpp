@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard report's text and its plain, rich text and HTML forms.
 #include "ui/report/ClipboardReport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the stored settings by the table's rules, and the start-up steps that write.
 #include "ui/settings/LoadSettings.h"
 

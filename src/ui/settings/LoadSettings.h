@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the stored settings, and the start-up steps that write: the button picture, the installation
 // identifier, the identify counter.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store on QSettings: text values, one sync per change, locked read-modify-write.
 #include "ui/settings/QtSettingsStore.h"
 

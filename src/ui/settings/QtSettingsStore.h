@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store on QSettings, shared safely by the window and command-line runs.
 #pragma once
 #include "ui/settings/SettingsAccess.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store's interface: text values under the program's settings key.
 #pragma once
 #include "ui/settings/SettingsTable.h"

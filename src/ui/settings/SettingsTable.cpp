@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parsing of stored setting texts by the rules of the settings table.
 #include "ui/settings/SettingsTable.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one table of stored settings: each value's name, how its text is parsed and its default.
 #pragma once
 #include <cstdint>

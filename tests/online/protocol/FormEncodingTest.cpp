@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Form encoding and decoding: the byte rules, pairs, and what a decoder refuses.
 #include "online/protocol/FormEncoding.h"
 

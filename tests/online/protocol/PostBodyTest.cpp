@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The submission body byte for byte, and its checksum text.
 #include "online/protocol/PostBody.h"
 #include "online/protocol/Checksum.h"

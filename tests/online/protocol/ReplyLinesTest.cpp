@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reply line splitting with every kind of line break.
 #include "online/protocol/ReplyLines.h"
 

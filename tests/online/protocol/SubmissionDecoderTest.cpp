@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding submission bodies: round trips, and the status of each kind of malformed body.
 #include "online/protocol/SubmissionDecoder.h"
 #include "online/protocol/Checksum.h"

@@ -2,6 +2,7 @@
 #include "ui/settings/SettingsAccess.h"
 
 #include <map>
+#include <vector>
 #include <string>
 
 namespace tavrel::test {
@@ -20,6 +21,14 @@ public:
     bool WriteSetting(const std::string& name, const std::string& text) override {
         Values[name] = text;
         return true;
+    }
+    std::vector<std::string> ValueNames(const std::string& group) override {
+        std::vector<std::string> names;
+        const std::string prefix = group + "/";
+        for (const auto& [name, text] : Values)
+            if (name.compare(0, prefix.size(), prefix) == 0 && name.find('/', prefix.size()) == std::string::npos)
+                names.push_back(name.substr(prefix.size()));
+        return names;
     }
     std::string CreateGuidString() override {
         if (GuidFails)

@@ -35,4 +35,14 @@ std::string QtSettingsStore::CreateGuidString() {
     return id.toString(QUuid::WithBraces).toUpper().toStdString();
 }
 
+std::vector<std::string> QtSettingsStore::ValueNames(const std::string& group) {
+    settings_->beginGroup(QString::fromStdString(group));
+    const QStringList keys = settings_->childKeys();
+    settings_->endGroup();
+    std::vector<std::string> names;
+    for (const QString& key : keys)
+        names.push_back(key.toStdString());
+    return names;
+}
+
 } // namespace tavrel

@@ -17,6 +17,7 @@ public:
     std::string ReadSetting(const std::string& name) override;
     bool WriteSetting(const std::string& name, const std::string& text) override;
     std::string CreateGuidString() override;
+    std::vector<std::string> ValueNames(const std::string& group) override;
 
 private:
     std::unique_ptr<QSettings> settings_;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace tavrel {
 
@@ -29,6 +30,9 @@ public:
     virtual bool WriteSetting(const std::string& name, const std::string& text) = 0;
     // A new GUID in its 38-character braced upper-case form, or "NOT_AVAILABLE".
     virtual std::string CreateGuidString() = 0;
+    // The names of the values directly in a group of values ("Submitted UDIs/<drive>"; "/" separates
+    // groups), in the store's order. Names given to WriteSetting as "group/name" appear here as "name".
+    virtual std::vector<std::string> ValueNames(const std::string& /*group*/) { return {}; }
 };
 
 } // namespace tavrel

@@ -59,10 +59,10 @@ QLabel* Logo(QWidget* parent, const char* name) {
 
 } // namespace
 
-TForm1::TForm1(DriveCommands& drive, SettingsAccess& settings, DesktopSeams seams)
+TForm1::TForm1(DriveCommands& drive, SettingsAccess& settings, DesktopSeams seams, OnlineSetup online)
     : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      drive_(drive), settings_(settings), seams_(std::move(seams)) {
+      drive_(drive), settings_(settings), seams_(std::move(seams)), online_(std::move(online)) {
     InitNamedBitmaps();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tavrel"));
@@ -75,6 +75,7 @@ TForm1::TForm1(DriveCommands& drive, SettingsAccess& settings, DesktopSeams seam
 }
 
 TForm1::~TForm1() {
+    CloseOnlineServices();
     state_.Log.SetListener(nullptr);
     state_.Listener = nullptr;
     drive_.SetOutput(nullptr);
@@ -205,6 +206,7 @@ void TForm1::FormCreate() {
     connect(DebugForm->DebugMemo, &LogRichEdit::ClearAllRequested, this,
             [this] { state_.Log.Clear(LogWindowId::Debug); });
     AboutForm = new TAboutForm(this);
+    CreateOnlineServices();
 
     state_.Log.ProcessPendingMessages = [] { QCoreApplication::processEvents(); };
     state_.Log.SetListener(this);
@@ -222,6 +224,7 @@ void TForm1::FormCreate() {
 
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    StartupVersionCheck();
 }
 
 void TForm1::LoadSettings() {
@@ -245,6 +248,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
     if (DebugForm)
         DebugForm->close();
+    CloseOnlineServices();
     event->accept();
 }
 

@@ -3,6 +3,8 @@
 #include "app/core/IdentificationRun.h"
 #include "app/core/MainState.h"
 #include "drivelib/DriveCommands.h"
+#include "online/core/OnlineSetup.h"
+#include "online/core/VersionCheck.h"
 #include "ui/gui/LogRichEdit.h"
 #include "ui/gui/ResultSheetView.h"
 #include "ui/gui/Seams.h"
@@ -24,6 +26,7 @@ namespace tavrel {
 
 class TAboutForm;
 class TDebugForm;
+class TSubmitForm;
 
 // The main window: the drive list, the "Identify" and "Clipboard" buttons, the result sheets with the
 // writer logos, and the three log windows. It renders the identification core's state and forwards
@@ -31,7 +34,8 @@ class TDebugForm;
 class TForm1 final : public QMainWindow, public MainStateListener, public LogListener {
     Q_OBJECT
 public:
-    TForm1(DriveCommands& drive, SettingsAccess& settings, DesktopSeams seams);
+    TForm1(DriveCommands& drive, SettingsAccess& settings, DesktopSeams seams,
+           OnlineSetup online = OnlineSetup::FromEnvironment());
     ~TForm1() override;
 
     MainState& State() { return state_; }
@@ -63,6 +67,7 @@ public:
     QTimer* ServerLoadTestingTimer = nullptr;
     TDebugForm* DebugForm = nullptr;
     TAboutForm* AboutForm = nullptr;
+    TSubmitForm* SubmitForm = nullptr; // the current identification's dialog, re-created by every reset
 
     QAction* Identify = nullptr;
     QAction* CopyToClipboard = nullptr;
@@ -75,6 +80,9 @@ public:
     QAction* ShowButtonMenu = nullptr;
     QAction* CheckForUpdateNow = nullptr;
     QAction* AutomaticallyCheckForUpdateOnStartup = nullptr;
+    QAction* SubmitDisc = nullptr;
+    QAction* LookUpdisc = nullptr;
+    QAction* VelmoraMediaForum = nullptr;
     QAction* VisitTavrelWebSite = nullptr;
     QAction* VisitTavrelWebSiteMirror = nullptr;
     QAction* E_Mail = nullptr;
@@ -110,6 +118,13 @@ public:
     void VisitTavrelWebSiteMirrorClick();
     void E_MailClick();
     void CopyLogWindow(LogRichEdit* window, bool selection);
+    // The online services.
+    void StartupVersionCheck();
+    void CheckForUpdateNowClick();
+    void SubmitDiscClick();
+    void LookUpdiscClick();
+    void VelmoraMediaForumClick();
+    VersionCheck& Versions() { return *versionCheck_; }
     void ClearAll(LogRichEdit* window);
 
     // The option state of a menu item: its picture in MyIconImageList (0 off, 1 on).
@@ -130,6 +145,11 @@ private:
     void LoadSettings();
     void SyncOptionsToState();
     void LayOutWriterLogos();
+    void BuildOnlineMenuItems(QMenu* online);
+    void CreateOnlineServices();
+    void FollowSubmission();
+    void UpdateOnlineCommands();
+    void CloseOnlineServices();
 
     // MainStateListener
     void ControlsChanged() override;
@@ -154,6 +174,9 @@ private:
     MainState state_;
     std::unique_ptr<IdentificationRun> run_;
     std::unique_ptr<DriveList> drives_;
+    OnlineSetup online_;
+    std::unique_ptr<VersionCheck> versionCheck_; // the main window's transport "T+V_0"
+    const void* submitDraft_ = nullptr;          // the record the current SubmitForm belongs to
     int activeButtonImage_ = 1;
 };
 

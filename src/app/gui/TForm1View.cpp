@@ -144,6 +144,7 @@ void TForm1::ControlsChanged() {
     ADIP_Button->setEnabled(state_.Controls.IdentifyButton);
     ClipboardButton->setEnabled(state_.Controls.ClipboardButton);
     SourceDrive->setEnabled(state_.Controls.SourceDrive);
+    UpdateOnlineCommands();
 }
 
 void TForm1::MenuItemStateChanged(MenuItemId item, bool enabled) {
@@ -169,6 +170,7 @@ void TForm1::MenuItemStateChanged(MenuItemId item, bool enabled) {
 }
 
 void TForm1::ResultsChanged() {
+    FollowSubmission();
     PlusMinusPageControl->Render(state_.Sheets);
     SetLines(DunmereRichEdit, state_.Sheets.PasteLines);
 }

@@ -80,9 +80,8 @@ const char* SubmitStatusText(SubmitOutcome outcome) {
 }
 
 SubmissionSender::SubmissionSender(LogOutput& log, SettingsAccess& settings, std::string postTargetUrl,
-                                   WebClientFactory makeClient, const std::string& driveLabel,
-                                   const std::string& firmwareLabel, PollDriver driver)
-    : log_(log), postTargetUrl_(std::move(postTargetUrl)), udis_(settings, log, driveLabel, firmwareLabel) {
+                                   WebClientFactory makeClient, PollDriver driver)
+    : log_(log), settings_(settings), postTargetUrl_(std::move(postTargetUrl)) {
     buffer_[0] = '\0';
     transport_ = std::make_unique<CheckServer>(
         log_, true, "T+V_2",
@@ -158,7 +157,7 @@ bool SubmissionSender::ProcessSubmitReply(const std::vector<std::string>& lines,
     statusLine_ = statusLine;
     outcome_ = OutcomeOf(statusLine);
     if (outcome_ == SubmitOutcome::Pass)
-        udis_.RememberSubmittedUdi(DiscLabel ? DiscLabel() : std::string());
+        Udis().RememberSubmittedUdi(DiscLabel);
     AddServerLine("%s", SubmitStatusText(outcome_));
     AddServerLine("--> SERVER RESPONSE : %s", statusLine.c_str());
     AddServerLine("%s", Asterisks37);

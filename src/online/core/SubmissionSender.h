@@ -27,16 +27,19 @@ const char* SubmitStatusText(SubmitOutcome outcome);
 class SubmissionSender {
 public:
     SubmissionSender(LogOutput& log, SettingsAccess& settings, std::string postTargetUrl, WebClientFactory makeClient,
-                     const std::string& driveLabel, const std::string& firmwareLabel,
                      PollDriver driver = PollDriver::OwnTimer);
+
+    // The dialog's label texts (Windows-1252 bytes, in square brackets): the drive's vendor and product,
+    // its firmware, and the disc's identifier. They name the drive's group of submitted discs.
+    std::string DriveLabel;
+    std::string FirmwareLabel;
+    std::string DiscLabel;
 
     // What the dialog does around sending; each may be left empty.
     std::function<void(const std::string& line)> ServerLineAdded; // a line added to the server log
     std::function<void()> ServerLogCleared;
     std::function<void()> SendingStarted; // lock the dialog, start the progress, refuse closing
     std::function<void(SubmitOutcome outcome)> ReplyProcessed;
-    // The disc label text as the dialog shows it (the identifier in square brackets).
-    std::function<std::string()> DiscLabel = [] { return std::string(); };
 
     // Appends the four lines once per dialog; false when they were already appended.
     bool AppendExtras(IdentificationRecord& record, const std::string& remark1, const std::string& remark2,
@@ -52,16 +55,17 @@ public:
     const std::vector<std::string>& ServerMemo() const { return serverMemo_; }
     SubmitOutcome Outcome() const { return outcome_; }
     const std::string& StatusLine() const { return statusLine_; }
-    SubmittedUdis& Udis() { return udis_; }
+    // The submitted-disc list of this drive and firmware.
+    SubmittedUdis Udis() const { return SubmittedUdis(settings_, log_, DriveLabel, FirmwareLabel); }
     CheckServer& Transport() { return *transport_; }
 
 private:
     LogOutput& log_;
+    SettingsAccess& settings_;
     std::string postTargetUrl_;
     std::string postData_;
     bool extrasAppended_ = false;
     std::unique_ptr<CheckServer> transport_;
-    SubmittedUdis udis_;
     std::vector<std::string> serverMemo_;
     SubmitOutcome outcome_ = SubmitOutcome::None;
     std::string statusLine_;

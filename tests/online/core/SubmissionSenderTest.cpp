@@ -32,9 +32,11 @@ protected:
         sender = Make(http.Base() + "my_php/redirect_post_fast.php");
     }
     std::unique_ptr<SubmissionSender> Make(const std::string& url) {
-        auto made = std::make_unique<SubmissionSender>(log, settings, url, NetworkWebClient::Factory(),
-                                                       "[TAVREL DVD-RW]", "[1.00]", PollDriver::Caller);
-        made->DiscLabel = [] { return std::string("[RICOHJPN-R02-003]"); };
+        auto made =
+            std::make_unique<SubmissionSender>(log, settings, url, NetworkWebClient::Factory(), PollDriver::Caller);
+        made->DriveLabel = "[TAVREL DVD-RW]";
+        made->FirmwareLabel = "[1.00]";
+        made->DiscLabel = "[RICOHJPN-R02-003]";
         made->ReplyProcessed = [this](SubmitOutcome outcome) { outcomes.push_back(outcome); };
         return made;
     }

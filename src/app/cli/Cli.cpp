@@ -3,6 +3,7 @@
 #include "app/cli/CaptureCommand.h"
 #include "app/cli/IdentifyCommand.h"
 #include "app/cli/ListCommand.h"
+#include "app/cli/OnlineCommands.h"
 
 #include "config/BuildConfig.h"
 
@@ -63,6 +64,9 @@ int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
     capture->add_option("FILE", captureFile, "The profile file to write")->required();
     capture->add_option("--drive", captureDrive, "Use the N-th listed writer (1-based)")->check(CLI::PositiveNumber);
 
+    OnlineCommandLine online;
+    AddOnlineCommands(app, online, [&](CLI::App& command) { AddCommonOptions(command, profiles, trace); });
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -83,6 +87,14 @@ int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
         return RunList(environment, trace);
     if (*identifyCommand)
         return RunIdentify(environment, identify);
+    if (*online.Submit) {
+        online.SubmitOptions.Session.Trace = trace;
+        return RunSubmit(environment, online.SubmitOptions);
+    }
+    if (*online.CheckVersion) {
+        online.CheckOptions.Session.Trace = trace;
+        return RunCheckVersion(environment, online.CheckOptions);
+    }
     return RunCapture(environment, captureFile, captureDrive, trace);
 }
 

@@ -4,8 +4,10 @@
 #include "app/core/MainState.h"
 #include "drivelib/BackendChoice.h"
 #include "drivelib/DriveCommands.h"
+#include "online/core/OnlineSetup.h"
 #include "ui/settings/SettingsAccess.h"
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 
@@ -29,6 +31,10 @@ struct CliEnvironment {
     SettingsAccess& Settings;
     BackendSettings Backend;
     bool ColourTerminal = false; // colour the status lines (stdout is a terminal)
+    // The online services' addresses and web client: the build settings or TAVREL_SERVER.
+    OnlineSetup Online = OnlineSetup::FromEnvironment();
+    // Asks a yes/no question on the terminal; empty when no terminal is attached.
+    std::function<bool(const std::string& question)> AskYesNo = nullptr;
 };
 
 // What the user asked for, on top of the environment.

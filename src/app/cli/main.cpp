@@ -3,6 +3,7 @@
 #include "ui/settings/QtSettingsStore.h"
 
 #include <iostream>
+#include <string>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
@@ -13,5 +14,12 @@ int main(int argc, char** argv) {
                                             settings,
                                             tavrel::BackendSettings::FromEnvironment(),
                                             ::isatty(STDOUT_FILENO) == 1};
+    if (::isatty(STDIN_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1)
+        environment.AskYesNo = [](const std::string& question) {
+            std::cerr << question << " [y/N] " << std::flush;
+            std::string answer;
+            std::getline(std::cin, answer);
+            return answer == "y" || answer == "Y" || answer == "yes";
+        };
     return tavrel::cli::RunCli(argc, argv, environment);
 }

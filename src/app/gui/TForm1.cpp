@@ -200,11 +200,13 @@ void TForm1::FormCreate() {
     DebugToggleCounter = 0;
     state_.Log.StatusColour = Colour::Black;
     state_.Log.StatusBold = false;
-    DebugForm = new TDebugForm(this);
+    DebugForm = new TDebugForm(this, state_.Log, online_, seams_);
     DebugForm->hide();
     connect(DebugForm->DebugMemo, &LogRichEdit::CopyRequested, this, &TForm1::CopyLogWindow);
     connect(DebugForm->DebugMemo, &LogRichEdit::ClearAllRequested, this,
             [this] { state_.Log.Clear(LogWindowId::Debug); });
+    connect(DebugForm, &TDebugForm::ExecCopyRequested, this, &TForm1::CopyLogWindow);
+    connect(DebugForm, &TDebugForm::ExecClearRequested, this, [this] { state_.Log.Clear(LogWindowId::ExecLog); });
     AboutForm = new TAboutForm(this);
     CreateOnlineServices();
 

@@ -111,7 +111,7 @@ LogRichEdit* TForm1::WindowOf(LogWindowId window) const {
     case LogWindowId::Debug:
         return DebugForm ? DebugForm->DebugMemo : nullptr;
     case LogWindowId::ExecLog:
-        break;
+        return DebugForm ? DebugForm->PHPExecLog : nullptr;
     }
     return nullptr;
 }

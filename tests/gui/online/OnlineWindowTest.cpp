@@ -7,6 +7,8 @@
 
 #include "app/gui/TForm1.h"
 #include "drivelib/emulator/EmulatorBackend.h"
+#include "online/ExecLogChart.h"
+#include "online/TDebugForm.h"
 #include "online/TSubmitForm.h"
 #include "online/core/SettingsKeyText.h"
 #include "ui/gui/NamedBitmaps.h"
@@ -45,6 +47,8 @@ struct OnlineHarness {
     QByteArray VersionReply = "CURRENTVERSION=3.2";
     QByteArray SubmitReply = "SUBMIT_STATUS=PASS";
     bool SubmitNever = false;
+    QByteArray ExecLogReply;
+    QImage ClipboardImage;
 
     explicit OnlineHarness(const char* checkForUpdate = "YES") {
         Settings = std::make_unique<QtSettingsStore>(Folder.filePath("Tavrel.conf"));
@@ -53,6 +57,8 @@ struct OnlineHarness {
         Http.Respond = [this](const test::HttpRequest& request) {
             if (request.Target.startsWith("/my_php/redirect_post_fast.php"))
                 return test::ScriptedReply{200, SubmitReply, SubmitNever};
+            if (request.Target == "/my_php/show_logfiles.php")
+                return test::ScriptedReply{200, ExecLogReply};
             return test::ScriptedReply{200, VersionReply};
         };
         ProfileLoad load = LoadDriveProfile("dvd+r", {TAVREL_TEST_PROFILE_DIR});
@@ -69,7 +75,10 @@ struct OnlineHarness {
             return AnswerOk;
         };
         seams.OpenUrl = [](const QUrl&) {};
-        seams.SetClipboard = [](std::unique_ptr<QMimeData>) { return true; };
+        seams.SetClipboard = [this](std::unique_ptr<QMimeData> data) {
+            ClipboardImage = qvariant_cast<QImage>(data->imageData());
+            return true;
+        };
         Window = std::make_unique<TForm1>(
             *Drive, *Settings, seams,
             OnlineSetup{OnlineEndpoints::AtServer(Http.Base()), NetworkWebClient::Factory(), PollDriver::Caller});
@@ -144,8 +153,8 @@ private slots:
         QVERIFY(!h.Window->SubmitDisc->isEnabled());
         TSubmitForm* dialog = h.Dialog();
         QVERIFY(dialog);
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("Submit Disc Information To " TAVREL_DATABASE_SITE_NAME
-                                                       " Media Forum"));
+        QCOMPARE(dialog->windowTitle(),
+                 QStringLiteral("Submit Disc Information To " TAVREL_DATABASE_SITE_NAME " Media Forum"));
         QVERIFY(Shows(dialog->S3_GoodImage, "ID_GOOD_RATING_GREY"));
         QVERIFY(Shows(dialog->S3_NoRatingImage, "ID_NO_RATING_GREY"));
         for (QRadioButton* button : {dialog->S3_GoodRB, dialog->S3_AverageRB, dialog->S3_BadRB, dialog->S3_NoRB})
@@ -284,6 +293,68 @@ private slots:
             dialog->Sender().Transport().PollTimerTick();
         h.FinishSubmission();
         QCOMPARE(dialog->SubmitStatusLabel->text(), QStringLiteral("SUCCESSFUL - Server Returned 'GOOD'-Status."));
+    }
+
+    void theDiagnosticsWindowUnlocksFetchesAndChartsTheExecutionLog() {
+        OnlineHarness h;
+        TDebugForm* debug = h.Window->DebugForm;
+        QCOMPARE(debug->DebugPageControl->count(), 3);
+        QCOMPARE(debug->DebugPageControl->tabText(1), QStringLiteral("PHP Exec Log"));
+        QCOMPARE(debug->DebugPageControl->tabText(2), QStringLiteral("PHP Exec Graph [Page 0/0]"));
+        QCOMPARE(debug->PHPExecLog->contextMenuPolicy(), Qt::NoContextMenu);
+        QCOMPARE(debug->MyChart->contextMenuPolicy(), Qt::NoContextMenu);
+        QVERIFY(!debug->RefreshFromServer->isEnabled());
+        // A wrong tab in the middle restarts the sequence; the whole sequence afterwards unlocks.
+        for (int tab : {2, 0, 2, 2, 0, 1, 2, 1, 0})
+            debug->DebugPageControl->setCurrentIndex(tab);
+        QVERIFY(!debug->Unlocked());
+        for (int tab : {1, 2, 0, 1, 2, 1, 0})
+            debug->DebugPageControl->setCurrentIndex(tab);
+        QVERIFY(debug->Unlocked());
+        QVERIFY(debug->RefreshFromServer->isEnabled());
+        QCOMPARE(debug->PHPExecLog->contextMenuPolicy(), Qt::CustomContextMenu);
+        QCOMPARE(debug->PHPExecLog->toPlainText().trimmed(), QStringLiteral("PHP access enabled..."));
+
+        // 40 records: two pages; the reply's last record is the first, green bar.
+        QByteArray reply;
+        for (int i = 0; i < 39; ++i)
+            reply += QStringLiteral("[%1-%2] x.php %3\r\n")
+                         .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+                         .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
+                         .arg(i * 10)
+                         .toLatin1();
+        reply += "[31-12] last 777\r\n\r\nshort\r\n";
+        h.ExecLogReply = reply;
+        debug->RefreshFromServer->trigger();
+        QVERIFY(
+            debug->PHPExecLog->toPlainText().contains(QStringLiteral("Initiating download of PHP_EXEC log file...")));
+        test::TickUntilIdle(debug->Transport());
+        QCOMPARE(debug->DebugPageControl->tabText(2), QStringLiteral("PHP Exec Graph [Page 1/2]"));
+        QCOMPARE(debug->PHPExecLog->toPlainText().split(QLatin1Char('\n')).value(0), QStringLiteral("short"));
+        QCOMPARE(debug->MyChart->Labels().value(0), QStringLiteral("hot")); // "short": characters 2-3 and 5-6
+        QCOMPARE(debug->MyChart->Values().value(0), 0.0);                  // shorter than 14 characters
+        QCOMPARE(debug->MyChart->Labels().value(1), QStringLiteral("3112"));
+        QCOMPARE(debug->MyChart->Values().value(1), 777.0);
+        QCOMPARE(debug->MyChart->Values().size(), 31);
+        QCOMPARE(debug->MyChart->BarColour(0), QColor(Qt::green));
+        QCOMPARE(debug->MyChart->BarColour(1), QColor(Qt::red));
+        debug->PreviousPage->trigger();
+        QCOMPARE(debug->Pages().Page(), 1);
+        debug->NextPage->trigger();
+        QCOMPARE(debug->DebugPageControl->tabText(2), QStringLiteral("PHP Exec Graph [Page 2/2]"));
+        QCOMPARE(debug->MyChart->Values().size(), 10);
+        debug->NextPage->trigger();
+        QCOMPARE(debug->DebugPageControl->tabText(2), QStringLiteral("PHP Exec Graph [Page 2/2]"));
+        debug->DisplayAllDataOn1Page->trigger();
+        QCOMPARE(debug->DebugPageControl->tabText(2), QStringLiteral("PHP Exec Graph [Page 1/1]"));
+        QCOMPARE(debug->MyChart->Values().size(), 41);
+        debug->DisplayAllDataOn1Page->trigger();
+        QCOMPARE(debug->Pages().PageCount(), 2);
+        debug->DisplayLabels->trigger();
+        QVERIFY(!debug->MyChart->ValueLabelsVisible());
+        debug->CopyGraph->trigger();
+        QVERIFY(!h.ClipboardImage.isNull());
+        QCOMPARE(h.ClipboardImage.size(), debug->MyChart->size());
     }
 };
 

@@ -141,9 +141,10 @@ void TSubmitForm::BuildStep2() {
 }
 
 void TSubmitForm::BuildStep3() {
-    GroupBox3 = Group(
-        this, "GroupBox3",
-        QStringLiteral(" Step 3 : Select Disc Rating Based On Your Experience With This Disc And This Writer "), Step3Box);
+    GroupBox3 =
+        Group(this, "GroupBox3",
+              QStringLiteral(" Step 3 : Select Disc Rating Based On Your Experience With This Disc And This Writer "),
+              Step3Box);
     const char* imageNames[] = {"S3_GoodImage", "S3_AverageImage", "S3_BadImage", "S3_NoRatingImage"};
     const char* buttonNames[] = {"S3_GoodRB", "S3_AverageRB", "S3_BadRB", "S3_NoRB"};
     const char* captions[] = {"Good Rating", "Average Rating", "Bad Rating", "No Rating"};
@@ -168,10 +169,10 @@ void TSubmitForm::BuildStep3() {
 }
 
 void TSubmitForm::BuildStep4() {
-    GroupBox4 = Group(this, "GroupBox4",
-                      QStringLiteral(" Step 4 : Submit This Information Via The Internet To The %1 Media Forum ")
-                          .arg(SiteName()),
-                      Step4Box);
+    GroupBox4 = Group(
+        this, "GroupBox4",
+        QStringLiteral(" Step 4 : Submit This Information Via The Internet To The %1 Media Forum ").arg(SiteName()),
+        Step4Box);
     StaticStatusLabel = Label(GroupBox4, "StaticStatusLabel", QStringLiteral("Status : "));
     QFont bold = StaticStatusLabel->font();
     bold.setBold(true);
@@ -238,9 +239,7 @@ void TSubmitForm::FormCreate() {
 }
 
 void TSubmitForm::ConnectSender() {
-    sender_->ServerLineAdded = [this](const std::string& line) {
-        ServerMemo->appendPlainText(FromRecordText(line));
-    };
+    sender_->ServerLineAdded = [this](const std::string& line) { ServerMemo->appendPlainText(FromRecordText(line)); };
     sender_->ServerLogCleared = [this] { ServerMemo->clear(); };
     sender_->SendingStarted = [this] {
         SubmitStatusLabel->setText(QString::fromLatin1(SubmitStatusText(SubmitOutcome::Sending)));
@@ -307,9 +306,9 @@ void TSubmitForm::SelectRating(bool good, bool average, bool bad, bool none) {
 }
 
 void TSubmitForm::EnableStepControls(bool on) {
-    for (QWidget* control : std::initializer_list<QWidget*>{S3_GoodRB, S3_AverageRB, S3_BadRB, S3_NoRB, S3_GoodImage,
-                                                            S3_AverageImage, S3_BadImage, S3_NoRatingImage,
-                                                            RemarksEdit1, RemarksEdit2})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{S3_GoodRB, S3_AverageRB, S3_BadRB, S3_NoRB, S3_GoodImage, S3_AverageImage,
+                                         S3_BadImage, S3_NoRatingImage, RemarksEdit1, RemarksEdit2})
         control->setEnabled(on);
     QCoreApplication::processEvents();
 }

@@ -28,8 +28,8 @@ class TSubmitForm final : public QDialog {
     Q_OBJECT
 public:
     // `record` gives the current identification record when it is needed (it belongs to the main window).
-    TSubmitForm(QWidget* owner, LogOutput& log, SettingsAccess& settings, const OnlineSetup& online,
-                DesktopSeams seams, std::function<IdentificationRecord*()> record);
+    TSubmitForm(QWidget* owner, LogOutput& log, SettingsAccess& settings, const OnlineSetup& online, DesktopSeams seams,
+                std::function<IdentificationRecord*()> record);
     ~TSubmitForm() override;
 
     // Components, by their names.

@@ -44,8 +44,8 @@ protected:
         BackendSettings backend;
         backend.ProfileFolders = {TAVREL_TEST_PROFILE_DIR};
         cli::CliEnvironment environment{Out, Err, Clock, Settings, backend, false};
-        environment.Online = OnlineSetup{OnlineEndpoints::AtServer(Http.Base()), NetworkWebClient::Factory(),
-                                         PollDriver::OwnTimer};
+        environment.Online =
+            OnlineSetup{OnlineEndpoints::AtServer(Http.Base()), NetworkWebClient::Factory(), PollDriver::OwnTimer};
         environment.AskYesNo = AskYesNo;
         return cli::RunCli(int(argv.size()), argv.data(), environment);
     }
@@ -74,7 +74,10 @@ TEST_F(OnlineCli, SubmitPrintsTheServersStatusAndExitsByIt) {
     const std::vector<Case> cases = {
         {"pass", {200, "SUBMIT_STATUS=PASS"}, 0, "SUCCESSFUL - Server Returned 'GOOD'-Status."},
         {"fail", {200, "SUBMIT_STATUS=FAIL"}, 10, "ERROR - Server Returned 'FAIL'-Status. Please Try Again Later."},
-        {"reject", {200, "x\r\nSUBMIT_STATUS=REJECT  \r\n"}, 11, "ERROR - Server Returned 'REJECT'-Status. Please Upgrade."},
+        {"reject",
+         {200, "x\r\nSUBMIT_STATUS=REJECT  \r\n"},
+         11,
+         "ERROR - Server Returned 'REJECT'-Status. Please Upgrade."},
         {"no status", {404, "\x1b[31mnot found"}, 12, "ERROR - Server Did Not Respond. Please Try Again Later."},
     };
     for (const Case& c : cases) {
@@ -110,9 +113,9 @@ TEST_F(OnlineCli, ADuplicateIsSentOnlyWhenConfirmed) {
 }
 
 TEST_F(OnlineCli, DryRunPrintsTheBodyAndSendsNothing) {
-    EXPECT_EQ(Run({"submit", "--simulate", "dvd+r", "--rating", "none", "--remark", "a=b&c", "--remark", "2nd",
-                   "--dry-run"}),
-              0);
+    EXPECT_EQ(
+        Run({"submit", "--simulate", "dvd+r", "--rating", "none", "--remark", "a=b&c", "--remark", "2nd", "--dry-run"}),
+        0);
     const std::string body = LastLine(Out);
     EXPECT_EQ(body.rfind("DATA%5FBLOCK=TEMPLATE%255FVERSION%3D001%26", 0), 0u) << body;
     EXPECT_NE(body.find("EXTRA%255FINFO%255F01%3Da%253Db%2526c%26EXTRA%255FINFO%255F02%3D2nd%26USER%255FRATING%3DNO"
@@ -135,9 +138,9 @@ TEST_F(OnlineCli, RemarksAndRatingsThatCannotTravelAreUsageErrors) {
     EXPECT_EQ(Run({"submit", "--simulate", "dvd+r", "--rating", "excellent"}), 64);
     EXPECT_EQ(Run({"submit", "--simulate", "dvd+r", "--rating", "good", "--remark", "\xE4\xB8\xAD"}), 64);
     EXPECT_EQ(Run({"submit", "--simulate", "dvd+r", "--rating", "good", "--remark", std::string(81, 'x')}), 64);
-    EXPECT_EQ(Run({"submit", "--simulate", "dvd+r", "--rating", "good", "--remark", "1", "--remark", "2", "--remark",
-                   "3"}),
-              64);
+    EXPECT_EQ(
+        Run({"submit", "--simulate", "dvd+r", "--rating", "good", "--remark", "1", "--remark", "2", "--remark", "3"}),
+        64);
     EXPECT_TRUE(Http.Received.empty());
     // A disc that cannot be identified is never submitted.
     EXPECT_EQ(Run({"submit", "--simulate", "empty-writer", "--rating", "good"}), 3);

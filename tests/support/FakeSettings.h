@@ -2,8 +2,8 @@
 #include "ui/settings/SettingsAccess.h"
 
 #include <map>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace tavrel::test {
 

@@ -18,7 +18,7 @@ namespace tavrel::test {
 
 struct HttpRequest {
     QByteArray Method;
-    QByteArray Target; // path and query
+    QByteArray Target;                    // path and query
     QMap<QByteArray, QByteArray> Headers; // names in lower case
     QByteArray Body;
 };

@@ -88,7 +88,8 @@ bool ConfirmDuplicate(CliEnvironment& environment, const SubmitRequest& request)
     if (request.Yes)
         return true;
     if (!environment.AskYesNo) {
-        environment.Err << "tavrel-cli: this disc was already submitted from this drive; give --yes to send it again.\n";
+        environment.Err
+            << "tavrel-cli: this disc was already submitted from this drive; give --yes to send it again.\n";
         return false;
     }
     return environment.AskYesNo(DuplicateQuestion);
@@ -119,14 +120,13 @@ std::optional<int> IdentifyForSubmission(CliEnvironment& environment, CliSession
 
 void AddOnlineCommands(CLI::App& app, OnlineCommandLine& line, const std::function<void(CLI::App&)>& addCommon) {
     SubmitRequest& submit = line.SubmitOptions;
-    line.Submit = app.add_subcommand("submit", "Identify the disc and submit it with a rating to the " TAVREL_DATABASE_SITE_NAME
-                                               " media database");
+    line.Submit = app.add_subcommand(
+        "submit", "Identify the disc and submit it with a rating to the " TAVREL_DATABASE_SITE_NAME " media database");
     addCommon(*line.Submit);
     line.Submit->add_option("--rating", submit.Rating, "Your rating of the disc in this writer")
         ->required()
         ->check(CLI::IsMember({"good", "average", "bad", "none"}));
-    line.Submit
-        ->add_option("--remark", submit.Remarks, "A remark of at most 80 Windows-1252 characters; at most two")
+    line.Submit->add_option("--remark", submit.Remarks, "A remark of at most 80 Windows-1252 characters; at most two")
         ->allow_extra_args(false);
     line.Submit->add_flag("--yes", submit.Yes, "Send a disc already submitted from this writer without asking");
     line.Submit->add_flag("--dry-run", submit.DryRun, "Print the post body and send nothing");

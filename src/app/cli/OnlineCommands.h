@@ -15,11 +15,11 @@ namespace tavrel::cli {
 enum OnlineExitCode : int {
     ExitSubmitPassed = 0,
     ExitVersionUpToDate = 0,
-    ExitSubmitFailed = 10,        // the server answered FAIL: try again later
-    ExitSubmitRejected = 11,      // the server answered REJECT: this version is refused
-    ExitNoAnswer = 12,            // no status from the server, or none within --timeout
-    ExitDuplicateRefused = 13,    // the disc was already submitted from this drive and the user did not confirm
-    ExitNewVersion = 20,          // a newer version is available
+    ExitSubmitFailed = 10,          // the server answered FAIL: try again later
+    ExitSubmitRejected = 11,        // the server answered REJECT: this version is refused
+    ExitNoAnswer = 12,              // no status from the server, or none within --timeout
+    ExitDuplicateRefused = 13,      // the disc was already submitted from this drive and the user did not confirm
+    ExitNewVersion = 20,            // a newer version is available
     ExitVersionCheckPostponed = 21, // the last successful check was less than an hour ago
 };
 

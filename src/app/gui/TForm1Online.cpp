@@ -18,8 +18,8 @@ namespace tavrel {
 
 void TForm1::BuildOnlineMenuItems(QMenu* online) {
     online->addSeparator()->setObjectName(QStringLiteral("N6"));
-    SubmitDisc = online->addAction(QStringLiteral("Submit Disc Information To %1 Media Forum...")
-                                       .arg(QStringLiteral(TAVREL_DATABASE_SITE_NAME)));
+    SubmitDisc = online->addAction(
+        QStringLiteral("Submit Disc Information To %1 Media Forum...").arg(QStringLiteral(TAVREL_DATABASE_SITE_NAME)));
     SubmitDisc->setObjectName(QStringLiteral("SubmitDisc"));
     SubmitDisc->setEnabled(false); // once an identification has completed
     LookUpdisc = online->addAction(
@@ -34,10 +34,10 @@ void TForm1::BuildOnlineMenuItems(QMenu* online) {
 }
 
 void TForm1::CreateOnlineServices() {
-    versionCheck_ = std::make_unique<VersionCheck>(
-        state_.Log, settings_, online_.Endpoints,
-        VersionFacts{state_.VersionString, TAVREL_VERSION_CODE, state_.HomePageAddress}, online_.MakeClient,
-        online_.Driver);
+    versionCheck_ =
+        std::make_unique<VersionCheck>(state_.Log, settings_, online_.Endpoints,
+                                       VersionFacts{state_.VersionString, TAVREL_VERSION_CODE, state_.HomePageAddress},
+                                       online_.MakeClient, online_.Driver);
     VersionCheck& check = *versionCheck_;
     check.InstallationId = [this] { return state_.InstallationID; };
     check.IdentifyCounter = [this] { return state_.IdentifyCounter; };
@@ -49,7 +49,8 @@ void TForm1::CreateOnlineServices() {
     };
     check.ShowFirstRunNotice = [this] {
         if (seams_.ShowMessage)
-            seams_.ShowMessage(this, QString::fromLatin1(FirstRunNoticeCaption), QString::fromLatin1(FirstRunNoticeText));
+            seams_.ShowMessage(this, QString::fromLatin1(FirstRunNoticeCaption),
+                               QString::fromLatin1(FirstRunNoticeText));
     };
     check.ShowStatusTab = [this] { ShowStatusTab(); };
 }

@@ -19,8 +19,8 @@ namespace tavrel {
 using ServerReplyCallback = std::function<bool(const std::vector<std::string>& lines, int urlIndex)>;
 
 constexpr int PollIntervalMs = 1000;
-constexpr int PollTicksPerUrl = 30;     // a URL without a document after this many ticks is requested again
-constexpr int PollTagNextUrl = 255;     // the tick counter that makes the next tick move to the next URL
+constexpr int PollTicksPerUrl = 30;            // a URL without a document after this many ticks is requested again
+constexpr int PollTagNextUrl = 255;            // the tick counter that makes the next tick move to the next URL
 constexpr std::size_t TransportLineSize = 500; // formatting space of one transport message
 
 // Who drives the poll timer: its own QTimer, or the caller through PollTimerTick (tests).

@@ -12,8 +12,8 @@ constexpr const char* ServerInfoPath = "downloads/orvaneserverinfo.txt";
 constexpr const char* DatabasePagePath = "scriptname.php";
 
 struct OnlineEndpoints {
-    std::string CounterScript;     // URL 1 of the version check, before its query
-    std::string ServerInfoPrimary; // URL 2 of the version check
+    std::string CounterScript;       // URL 1 of the version check, before its query
+    std::string ServerInfoPrimary;   // URL 2 of the version check
     std::string ServerInfoAlternate; // URL 3 of the version check
     std::string SubmitScript;
     std::string ExecLogScript;

@@ -10,9 +10,9 @@ namespace tavrel {
 constexpr int ExecLogBarsPerPage = 31;
 
 struct ExecLogBar {
-    std::string Label;       // characters 2-3 and 5-6 of the record
-    std::int32_t Value = 0;  // characters 14 to 513 read as a whole as an integer; 0 when they are not one
-    bool First = false;      // the bar of the reply's last record, drawn green
+    std::string Label;      // characters 2-3 and 5-6 of the record
+    std::int32_t Value = 0; // characters 14 to 513 read as a whole as an integer; 0 when they are not one
+    bool First = false;     // the bar of the reply's last record, drawn green
 };
 
 // One record line as a bar (positions counted from 1; a short line gives what it has).

@@ -332,7 +332,7 @@ private slots:
         QCOMPARE(debug->DebugPageControl->tabText(2), QStringLiteral("PHP Exec Graph [Page 1/2]"));
         QCOMPARE(debug->PHPExecLog->toPlainText().split(QLatin1Char('\n')).value(0), QStringLiteral("short"));
         QCOMPARE(debug->MyChart->Labels().value(0), QStringLiteral("hot")); // "short": characters 2-3 and 5-6
-        QCOMPARE(debug->MyChart->Values().value(0), 0.0);                  // shorter than 14 characters
+        QCOMPARE(debug->MyChart->Values().value(0), 0.0);                   // shorter than 14 characters
         QCOMPARE(debug->MyChart->Labels().value(1), QStringLiteral("3112"));
         QCOMPARE(debug->MyChart->Values().value(1), 777.0);
         QCOMPARE(debug->MyChart->Values().size(), 31);

@@ -231,9 +231,13 @@ TEST_F(TransportOnLoopback, RepliesAreReadBackAsTheirOwnLines) {
         std::vector<std::string> lines;
     };
     const std::vector<Case> cases = {
-        {"status lines with blanks", {200, "SUBMIT_STATUS=PASS  \r\n\r\nnext \n"}, {"SUBMIT_STATUS=PASS  ", "", "next "}},
+        {"status lines with blanks",
+         {200, "SUBMIT_STATUS=PASS  \r\n\r\nnext \n"},
+         {"SUBMIT_STATUS=PASS  ", "", "next "}},
         {"no line break", {200, QByteArray(5000, 'x')}, {std::string(5000, 'x')}},
-        {"binary bytes", {200, QByteArray("\x00\x01\xff\x80=\r\x7f", 7)}, {std::string("\x00\x01\xff\x80=", 5), "\x7f"}},
+        {"binary bytes",
+         {200, QByteArray("\x00\x01\xff\x80=\r\x7f", 7)},
+         {std::string("\x00\x01\xff\x80=", 5), "\x7f"}},
         {"error status with a body", {500, "SUBMIT_STATUS=FAIL\n"}, {"SUBMIT_STATUS=FAIL"}},
         {"empty body", {200, ""}, {}},
     };

@@ -19,7 +19,7 @@ TEST(ExecLogRecord, LabelFromCharactersTwoToThreeAndFiveToSixValueFromFourteen) 
         {"[12-31] abcd -7", "1231", -7},
         {"[12-31] abcd 42 ms", "1231", 0},       // the whole stretch must be the number
         {"[12-31] abcd 99999999999", "1231", 0}, // beyond 32 bits
-        {"[12-31] abcde", "1231", 0},             // shorter than 14 characters
+        {"[12-31] abcde", "1231", 0},            // shorter than 14 characters
         {"x", "", 0},
         {"", "", 0},
     };

@@ -91,8 +91,8 @@ TEST_F(SubmissionSenderTest, RemarksReachTheServerIntactThroughBothEncodings) {
     ASSERT_TRUE(sender->AppendExtras(record, accented, "", UserRating::NoRating));
     EXPECT_FALSE(sender->AppendExtras(record, "again", "again", UserRating::Good));
     EXPECT_EQ(record.Lines(), (std::vector<std::string>{"TEMPLATE_VERSION=001", "EXTRA_INFO_COUNT=2",
-                                                        "EXTRA_INFO_01=caf\xE9 & 100%=+ok", "EXTRA_INFO_02=",
-                                                        "USER_RATING=NO_RATING"}));
+                                                        "EXTRA_INFO_01=caf\xE9 & 100%=+ok",
+                                                        "EXTRA_INFO_02=", "USER_RATING=NO_RATING"}));
     Send(record.Lines());
     ASSERT_EQ(http.Received.size(), 1u);
     const std::string body = http.Received[0].Body.toStdString();
@@ -119,7 +119,9 @@ TEST_F(SubmissionSenderTest, TheReplyDecidesTheOutcome) {
         {"reject", {200, "SUBMIT_STATUS=REJECT"}, SubmitOutcome::Reject, "SUBMIT_STATUS=REJECT"},
         {"trailing blanks", {200, "  SUBMIT_STATUS=PASS  \t"}, SubmitOutcome::Pass, "SUBMIT_STATUS=PASS"},
         {"lower case", {200, "submit_status=PASS"}, SubmitOutcome::NoAnswer, "submit_status=PASS"},
-        {"two lines, the top wins", {200, "SUBMIT_STATUS=REJECT\nSUBMIT_STATUS=PASS\n"}, SubmitOutcome::Reject,
+        {"two lines, the top wins",
+         {200, "SUBMIT_STATUS=REJECT\nSUBMIT_STATUS=PASS\n"},
+         SubmitOutcome::Reject,
          "SUBMIT_STATUS=REJECT"},
         {"none", {200, "<html>Internal error</html>"}, SubmitOutcome::NoAnswer, ""},
         {"error status with a body", {500, "SUBMIT_STATUS=FAIL"}, SubmitOutcome::Fail, "SUBMIT_STATUS=FAIL"},
@@ -146,8 +148,9 @@ TEST_F(SubmissionSenderTest, TheServerLogListsTheReplyBottomUp) {
     const auto& memo = sender->ServerMemo();
     const auto start = std::find(memo.begin(), memo.end(), ">>> START : DATA RETURNED FROM SERVER");
     ASSERT_NE(start, memo.end());
-    EXPECT_EQ(std::vector<std::string>(start + 1, start + 5),
-              (std::vector<std::string>{"last", "SUBMIT_STATUS=FAIL", "first", "<<< END   : DATA RETURNED FROM SERVER"}));
+    EXPECT_EQ(
+        std::vector<std::string>(start + 1, start + 5),
+        (std::vector<std::string>{"last", "SUBMIT_STATUS=FAIL", "first", "<<< END   : DATA RETURNED FROM SERVER"}));
     EXPECT_EQ(memo[memo.size() - 3], "ERROR - Server Returned 'FAIL'-Status. Please Try Again Later.");
 }
 
@@ -168,10 +171,10 @@ TEST_F(SubmissionSenderTest, AnEmptyBodyIsAPlainGet) {
 TEST(Windows1252, OnlyCharactersTheCodePageCarriesAreAccepted) {
     EXPECT_EQ(Utf8ToWindows1252("plain text"), "plain text");
     EXPECT_EQ(Utf8ToWindows1252("\xE2\x82\xAC \xC3\xA9 \xC5\x92"), "\x80 \xE9 \x8C"); // euro, e acute, OE
-    EXPECT_EQ(Utf8ToWindows1252("\xE4\xB8\xAD"), std::nullopt);                        // a CJK character
-    EXPECT_EQ(Utf8ToWindows1252("\xF0\x9F\x98\x80"), std::nullopt);                    // an emoji
-    EXPECT_EQ(Utf8ToWindows1252("\xC3"), std::nullopt);                                // cut sequence
-    EXPECT_EQ(Utf8ToWindows1252("a\nb"), std::nullopt);                                // control character
+    EXPECT_EQ(Utf8ToWindows1252("\xE4\xB8\xAD"), std::nullopt);                       // a CJK character
+    EXPECT_EQ(Utf8ToWindows1252("\xF0\x9F\x98\x80"), std::nullopt);                   // an emoji
+    EXPECT_EQ(Utf8ToWindows1252("\xC3"), std::nullopt);                               // cut sequence
+    EXPECT_EQ(Utf8ToWindows1252("a\nb"), std::nullopt);                               // control character
     EXPECT_FALSE(FitsWindows1252(0x81));
 }
 

@@ -54,8 +54,9 @@ protected:
 };
 
 TEST_F(VersionCheckTest, TheCounterRequestCarriesVersionButtonInstallationAndCount) {
-    EXPECT_EQ(check->CounterRequest(), http.Base() + "my_php/process_counters.php?V=32B2&B=2&I=%7B0A1B2C3D%2D0000%2D1111"
-                                                     "%2D2222%2D333344445555%7D&C=7");
+    EXPECT_EQ(check->CounterRequest(), http.Base() +
+                                           "my_php/process_counters.php?V=32B2&B=2&I=%7B0A1B2C3D%2D0000%2D1111"
+                                           "%2D2222%2D333344445555%7D&C=7");
 }
 
 TEST_F(VersionCheckTest, WhichAddressSettlesTheCheck) {
@@ -67,17 +68,41 @@ TEST_F(VersionCheckTest, WhichAddressSettlesTheCheck) {
     };
     const std::vector<Case> cases = {
         {"counter script answers", "CURRENTVERSION=3.2\r\n", "", "", 1, {"This Version Of 'Tavrel' Is Up-To-Date"}},
-        {"primary file", "COUNTED", "CURRENTVERSION=3.3", "", 2,
+        {"primary file",
+         "COUNTED",
+         "CURRENTVERSION=3.3",
+         "",
+         2,
          {"A New Version Is Available (V3.3) - Please Visit https://home/ "}},
-        {"alternate file", "", "<html>not found</html>", "CURRENTVERSION=3.2", 3,
+        {"alternate file",
+         "",
+         "<html>not found</html>",
+         "CURRENTVERSION=3.2",
+         3,
          {"This Version Of 'Tavrel' Is Up-To-Date"}},
-        {"none", "", " CURRENTVERSION=3.2", "VERSION=3.2", 3,
+        {"none",
+         "",
+         " CURRENTVERSION=3.2",
+         "VERSION=3.2",
+         3,
          {"Unable To Retrieve Version Info From Server. Please Check Internet Connection"}},
-        {"lower case key", "currentversion=3.2b", "", "", 1,
+        {"lower case key",
+         "currentversion=3.2b",
+         "",
+         "",
+         1,
          {"A New Version Is Available (V3.2B) - Please Visit https://home/ "}},
-        {"trailing blank", "CURRENTVERSION=3.2 ", "", "", 1,
+        {"trailing blank",
+         "CURRENTVERSION=3.2 ",
+         "",
+         "",
+         1,
          {"A New Version Is Available (V3.2 ) - Please Visit https://home/ "}},
-        {"two lines", "CURRENTVERSION=3.2\nCURRENTVERSION=4.0", "", "", 1,
+        {"two lines",
+         "CURRENTVERSION=3.2\nCURRENTVERSION=4.0",
+         "",
+         "",
+         1,
          {"This Version Of 'Tavrel' Is Up-To-Date", "A New Version Is Available (V4.0) - Please Visit https://home/ "}},
     };
     for (const Case& c : cases) {

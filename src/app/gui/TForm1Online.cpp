@@ -101,9 +101,11 @@ void TForm1::FollowSubmission() {
     UpdateOnlineCommands();
 }
 
+// Submit is offered once an identification has filled the current record: its disc label is set then,
+// and every reset (a failed run included) starts a record without one.
 void TForm1::UpdateOnlineCommands() {
     if (SubmitDisc)
-        SubmitDisc->setEnabled(run_ && run_->LastOutcome() == RunOutcome::Identified && SubmitForm);
+        SubmitDisc->setEnabled(SubmitForm && state_.Submission && state_.Submission->DiscLabel != NotAvailable);
 }
 
 void TForm1::SubmitDiscClick() {

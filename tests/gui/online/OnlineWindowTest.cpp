@@ -207,6 +207,11 @@ private slots:
         h.IdentifyAndWait();
         QVERIFY(h.Dialog() != before); // the reset made a new dialog
         QVERIFY(h.Window->SubmitDisc->isEnabled());
+        h.Window->DiscardHeader->trigger(); // a reset without an identification: nothing to submit
+        QVERIFY(!h.Window->SubmitDisc->isEnabled());
+        h.Window->DiscardHeader->trigger();
+        h.IdentifyAndWait();
+        QVERIFY(h.Window->SubmitDisc->isEnabled());
         h.Window->SubmitDisc->trigger();
         TSubmitForm* dialog = h.Dialog();
         QVERIFY(dialog->isVisible());

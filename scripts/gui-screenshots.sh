@@ -53,7 +53,7 @@ xdotool type --delay 20 "burns fine at 8x"; sleep 0.3
 shot "$submit" submit-rated
 xdotool mousemove --window "$submit" 74 347 click 1; sleep 2.5       # Submit, then the server's answer
 shot "$submit" submit-pass
-xdotool key --window "$submit" Escape; sleep 0.4
+xdotool key Escape; sleep 0.4
 click 140 285              # "Drive Capabilities" tab
 shot "$window" main-plus-drive-capabilities
 click 265 285              # "'Media Code'-Block" tab

@@ -10,7 +10,7 @@ def exec_log():
     lines = []
     for i in range(40):
         day, month = i % 28 + 1, i % 12 + 1
-        lines.append(f"[{day:02d}-{month:02d}] run {(i * 37) % 500 + 20}")
+        lines.append(f"[{day:02d}-{month:02d}] exec {(i * 37) % 500 + 20}")
     return "\r\n".join(lines) + "\r\n"
 
 

@@ -28,6 +28,7 @@ ExecLogChart::ExecLogChart(QWidget* parent)
     chart->setMargins(QMargins(1, 1, 1, 1));
     chart->setBackgroundBrush(palette().color(QPalette::Button)); // the system's button face
     set_->setColor(Red);
+    set_->setLabelColor(Qt::black);
     set_->setSelectedColor(Green);
     series_->append(set_);
     series_->setLabelsVisible(true);
@@ -37,6 +38,10 @@ ExecLogChart::ExecLogChart(QWidget* parent)
     chart->addAxis(values_, Qt::AlignLeft);
     series_->attachAxis(labels_);
     series_->attachAxis(values_);
+    QFont small = labels_->labelsFont();
+    small.setPixelSize(9);
+    labels_->setLabelsFont(small); // 31 labels of four characters side by side
+    labels_->setTruncateLabels(false);
     labels_->setLabelsAngle(-90);
     setChart(chart);
     setRubberBand(QChartView::NoRubberBand);

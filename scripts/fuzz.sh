@@ -6,12 +6,13 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
     -DTAVREL_FUZZ=ON -DTAVREL_SANITIZE=ON -DTAVREL_BUILD_TESTS=OFF -DTAVREL_BUILD_GUI=OFF >/dev/null
-cmake --build build/fuzz -j2 --target IdentificationFuzz ProfileFuzz OnlineReplyFuzz
-mkdir -p build/fuzz/corpus-identification build/fuzz/corpus-profile build/fuzz/corpus-online
+cmake --build build/fuzz -j2 --target IdentificationFuzz ProfileFuzz ReplyFuzz OnlineReplyFuzz
+mkdir -p build/fuzz/corpus-identification build/fuzz/corpus-profile build/fuzz/corpus-reply build/fuzz/corpus-online
 cp resources/discs/*.json build/fuzz/corpus-profile/
-for target in IdentificationFuzz ProfileFuzz OnlineReplyFuzz; do
+for target in IdentificationFuzz ProfileFuzz ReplyFuzz OnlineReplyFuzz; do
     corpus=build/fuzz/corpus-identification
     [ "$target" = ProfileFuzz ] && corpus=build/fuzz/corpus-profile
+    [ "$target" = ReplyFuzz ] && corpus=build/fuzz/corpus-reply
     [ "$target" = OnlineReplyFuzz ] && corpus=build/fuzz/corpus-online
     echo "== $target for ${seconds}s"
     "build/fuzz/fuzz/$target" -max_total_time="$seconds" -max_len=1200 -print_final_stats=1 "$corpus" 2>&1 | tail -4

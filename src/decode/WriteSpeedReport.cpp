@@ -1,7 +1,7 @@
 #include "decode/WriteSpeedReport.h"
 
 #include "decode/NominalSpeedTable.h"
-#include "drivelib/ByteOrder.h"
+#include "drivelib/MmcReplies.h"
 
 #include <algorithm>
 
@@ -9,20 +9,6 @@ namespace tavrel {
 
 namespace {
 
-// GET PERFORMANCE reply: 8-byte header, 16-byte descriptors; byte 0 bits 3-4 WRC, bytes 12-15 speed.
-constexpr std::size_t PerformanceHeader = 8;
-constexpr std::size_t PerformanceDescriptorSize = 16;
-constexpr std::size_t PerformanceWrc = 0;
-constexpr std::size_t PerformanceWriteSpeed = 12;
-constexpr int PerformanceMaxDescriptors = 20;
-
-// MODE SENSE reply: the page from byte 8, the descriptor count at 38-39, 4-byte descriptors from 40
-// (byte 1 bits 0-2 rotation control, bytes 2-3 speed).
-constexpr std::size_t ModePageCode = 8;
-constexpr std::size_t ModeDescriptorCount = 38;
-constexpr std::size_t ModeDescriptors = 40;
-constexpr std::size_t ModeDescriptorSize = 4;
-constexpr std::uint32_t ModeMaxDescriptors = 20;
 constexpr std::size_t SelectedDriveTextLimit = 50;
 
 bool ListPerformanceDescriptors(DecodeContext& context) {
@@ -32,14 +18,12 @@ bool ListPerformanceDescriptors(DecodeContext& context) {
     bool anyInvalid = false;
     bool seen = false;
     if (context.Drive.GetPerformanceWriteSpeeds(reply.data()) == StatusComplete) {
-        for (int i = 0; i < PerformanceMaxDescriptors; ++i) {
-            const std::size_t at = PerformanceHeader + std::size_t(i) * PerformanceDescriptorSize;
-            const std::uint32_t speed = BigEndian32(reply, at + PerformanceWriteSpeed);
-            if (speed == 0)
-                break;
+        const std::vector<SpeedDescriptor> descriptors = ParsePerformanceDescriptors(reply);
+        for (std::size_t i = 0; i < descriptors.size(); ++i) {
             seen = true;
-            const std::uint8_t wrc = (ByteAt(reply, at + PerformanceWrc) >> 3) & 0x03;
-            anyInvalid = DescriptorLine(context, DriveSpeed::Source::GetPerformance, i, speed, wrc) || anyInvalid;
+            anyInvalid = DescriptorLine(context, DriveSpeed::Source::GetPerformance, int(i), descriptors[i].Kbps,
+                                        descriptors[i].Rotation) ||
+                         anyInvalid;
         }
     }
     context.Record.AddDataLine("DRIVE_SPEED_DESC_COUNT=%d", context.Listing.RecordIndex - 1);
@@ -54,20 +38,16 @@ bool ListModeSenseDescriptors(DecodeContext& context) {
     std::array<std::uint8_t, Mmc::ModeSenseReplyLength> reply{};
     bool anyInvalid = false;
     bool seen = false;
-    if (context.Drive.ModeSenseCapabilities(reply.data()) == StatusComplete &&
-        ByteAt(reply, ModePageCode) == Mmc::CapabilitiesPage) {
-        const std::uint32_t count = BigEndian16(reply, ModeDescriptorCount);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            if (i == ModeMaxDescriptors) {
-                log.PrintDevice("** WARNING : Too Many Descriptors Found. Aborting...");
-                break;
-            }
-            const std::size_t at = ModeDescriptors + i * ModeDescriptorSize;
+    if (context.Drive.ModeSenseCapabilities(reply.data()) == StatusComplete) {
+        const ModePageSpeeds page = ParseModePageSpeeds(reply);
+        for (std::size_t i = 0; i < page.Descriptors.size(); ++i) {
             seen = true;
-            const std::uint8_t rotation = ByteAt(reply, at + 1) & 0x07;
-            const std::uint32_t speed = BigEndian16(reply, at + 2);
-            anyInvalid = DescriptorLine(context, DriveSpeed::Source::ModeSense, int(i), speed, rotation) || anyInvalid;
+            anyInvalid = DescriptorLine(context, DriveSpeed::Source::ModeSense, int(i), page.Descriptors[i].Kbps,
+                                        page.Descriptors[i].Rotation) ||
+                         anyInvalid;
         }
+        if (page.TooMany)
+            log.PrintDevice("** WARNING : Too Many Descriptors Found. Aborting...");
     }
     if (!seen)
         log.PrintDevice("** WARNING : Drive Did Not Report Any Write Speed Descriptors");

@@ -1,23 +1,20 @@
 #include "drivelib/Aspi.h"
 
+#include "drivelib/MmcCommands.h"
+#include "drivelib/MmcReplies.h"
 #include "drivelib/SenseData.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace tavrel {
 
 namespace {
-// Standard INQUIRY reply: byte 0 peripheral device type (low bits), 8..15 vendor, 16..31 product.
-constexpr std::size_t InquiryScanLength = 36;
-constexpr std::size_t InquiryVendor = 8, InquiryVendorSize = 8;
-constexpr std::size_t InquiryProduct = 16, InquiryProductSize = 16;
-constexpr std::uint8_t PeripheralCdDvd = 5;
-
-std::string FixedText(const std::uint8_t* bytes, std::size_t size) {
-    const auto* end = std::find(bytes, bytes + size, std::uint8_t(0));
-    return std::string(reinterpret_cast<const char*>(bytes), std::size_t(end - bytes));
-}
+// Unit attention, not ready to ready transition: the medium has just become ready, worth a retry.
+constexpr SenseTriple NotReadyToReady{0x06, 0x28, 0x00};
+// The outcome of a command the platform gave up on.
+constexpr CommandOutcome TimedOutOutcome{StatusError, 0xFF, 0xFF, 0xFF};
 } // namespace
 
 ASPI::ASPI(std::unique_ptr<Backend> backend, Clock& clock)
@@ -38,20 +35,28 @@ void ASPI::ScanDevices() {
     deniedNodes_ = backend_->DeniedNodes();
     scanNotes_ = backend_->ScanNotes();
     errors_ = backend_->Errors();
+    std::vector<std::string> leftOut;
     for (DeviceCandidate& candidate : candidates) {
-        if (deviceCount_ >= MaxDevices || !candidate.Handle)
+        if (!candidate.Handle)
             continue;
+        if (deviceCount_ >= MaxDevices) {
+            leftOut.push_back(candidate.Name);
+            continue;
+        }
         DeviceEntry& entry = devices_[std::size_t(deviceCount_)];
         entry.Address = candidate.Address;
         entry.DriveLetter = candidate.Name;
         entry.Handle = std::move(candidate.Handle);
         ++deviceCount_;
         currentDevice_ = deviceCount_;
-        if (!KeepIfCdDvdDevice()) {
+        const std::string reason = CdDvdDeviceRefusal();
+        if (!reason.empty()) {
+            ReportDroppedDevice(candidate, reason);
             entry = DeviceEntry{};
             --deviceCount_;
         }
     }
+    ReportLeftOutDevices(leftOut);
     if (deviceCount_ >= 1) {
         currentDevice_ = 1;
     } else {
@@ -60,15 +65,40 @@ void ASPI::ScanDevices() {
     }
 }
 
-bool ASPI::KeepIfCdDvdDevice() {
-    std::uint8_t inquiry[InquiryScanLength] = {};
-    SetCommand(6, {0x12, 0x00, 0x00, 0x00, int(InquiryScanLength), 0x00});
-    SetData(inquiry, InquiryScanLength, DirectionIn);
-    if (Execute() != StatusComplete || (inquiry[0] & 0x0F) != PeripheralCdDvd)
-        return false;
-    Current().VendorId = FixedText(inquiry + InquiryVendor, InquiryVendorSize);
-    Current().ProductId = FixedText(inquiry + InquiryProduct, InquiryProductSize);
-    return true;
+// Sends the scan's INQUIRY to the current device; empty when it answers as a CD/DVD device (and then
+// holds its identity), else why it is not one.
+std::string ASPI::CdDvdDeviceRefusal() {
+    std::uint8_t inquiry[Mmc::InquiryScanLength] = {};
+    SetCommand(Mmc::Cdb6, {Mmc::Inquiry, 0x00, 0x00, 0x00, int(Mmc::InquiryScanLength), 0x00});
+    SetData(inquiry, Mmc::InquiryScanLength, DirectionIn);
+    if (Execute() != StatusComplete) {
+        const DeviceEntry& device = Current();
+        if (LastCommandFailedInTransport() && !device.TimedOut)
+            return "INQUIRY failed: " + SystemErrorText(device.SystemError);
+        return "INQUIRY failed: " + LastFailureText();
+    }
+    const DriveIdentity identity = ParseInquiry(inquiry);
+    if (identity.PeripheralType != PeripheralCdDvd)
+        return "peripheral device type " + std::to_string(identity.PeripheralType) + ", not a CD/DVD device (5)";
+    Current().VendorId = identity.Vendor;
+    Current().ProductId = identity.Product;
+    return {};
+}
+
+void ASPI::ReportDroppedDevice(const DeviceCandidate& candidate, const std::string& reason) {
+    scanNotes_.push_back("=> " + candidate.Name + " dropped: " + reason);
+    if (candidate.Named)
+        errors_.push_back(candidate.Name + " is not usable: " + reason);
+}
+
+void ASPI::ReportLeftOutDevices(const std::vector<std::string>& leftOut) {
+    if (leftOut.empty())
+        return;
+    for (const std::string& name : leftOut)
+        scanNotes_.push_back("=> " + name + " left out: the drive table holds " + std::to_string(MaxDevices) +
+                             " devices");
+    errors_.push_back(std::to_string(leftOut.size()) + " more devices left out, from " + leftOut.front() +
+                      " on: only " + std::to_string(MaxDevices) + " devices can be used");
 }
 
 bool ASPI::SelectDevice(std::int32_t id) {
@@ -138,7 +168,7 @@ bool ASPI::AttemptAsksForRetry(DeviceEntry& device) {
     lastOutcome_.SenseKey = sense.Key;
     lastOutcome_.Asc = sense.Asc;
     lastOutcome_.Ascq = sense.Ascq;
-    return sense.Key == 0x06 && sense.Asc == 0x28 && sense.Ascq == 0x00;
+    return sense.Key == NotReadyToReady.Key && sense.Asc == NotReadyToReady.Asc && sense.Ascq == NotReadyToReady.Ascq;
 }
 
 void ASPI::CopyBackData(DeviceEntry& device, std::uint8_t* callerData) {
@@ -147,6 +177,46 @@ void ASPI::CopyBackData(DeviceEntry& device, std::uint8_t* callerData) {
     const std::size_t length = std::min<std::size_t>(request.DataLength(), TransferBufferSize);
     if (length != 0 && lastOutcome_.Status == StatusComplete && request.DataIn() && callerData != nullptr)
         std::memcpy(callerData, transferBuffer_->data(), length);
+}
+
+// A device call that failed because the drive is gone: unplugged, powered off, its bus reset.
+void ASPI::NoteLostDevice(DeviceEntry& device) {
+    const std::uint32_t error = device.SystemError;
+    if (device.LostError == 0 && (error == ENODEV || error == ENXIO || error == EIO))
+        device.LostError = error;
+}
+
+bool ASPI::LastCommandFailedInTransport() const {
+    if (currentDevice_ < 1)
+        return false;
+    const DeviceEntry& device = Current();
+    return device.TimedOut || (device.Request.Get(RequestLayout::HostAdapterStatus) == TransportFailed &&
+                               device.Request.Get(RequestLayout::TargetStatus) == TransportFailed);
+}
+
+std::string ASPI::LastFailureText() const {
+    std::string text = OutcomeText(lastOutcome_);
+    if (currentDevice_ < 1 || lastOutcome_.Status == StatusComplete)
+        return text;
+    const DeviceEntry& device = Current();
+    const bool noSense = lastOutcome_.SenseKey == 0 && lastOutcome_.Asc == 0 && lastOutcome_.Ascq == 0;
+    const std::uint8_t targetStatus = device.Request.Get(RequestLayout::TargetStatus);
+    if (LastCommandFailedInTransport())
+        return text; // the run names the system error in a line of its own
+    if (noSense && targetStatus == TargetStatusBusy)
+        text += " (Drive Busy)";
+    else if (noSense && targetStatus == TargetStatusCheckCondition)
+        text += " (CHECK CONDITION Without Sense Data)";
+    return text;
+}
+
+std::uint32_t ASPI::LostError() const {
+    return currentDevice_ < 1 ? 0 : Current().LostError;
+}
+
+void ASPI::ClearLostError() {
+    if (currentDevice_ >= 1)
+        Current().LostError = 0;
 }
 
 std::uint8_t ASPI::Execute() {
@@ -179,10 +249,13 @@ std::uint8_t ASPI::Execute() {
             request.Set(RequestLayout::Status, StatusError);
         }
         if (request.Get(RequestLayout::HostAdapterStatus) == TransportFailed &&
-            request.Get(RequestLayout::TargetStatus) == TransportFailed)
+            request.Get(RequestLayout::TargetStatus) == TransportFailed) {
             SetPassThroughFailure(device.SystemError);
+            NoteLostDevice(device);
+        }
+        device.TimedOut = result == SendResult::TimedOut;
         if (result == SendResult::TimedOut) {
-            lastOutcome_ = CommandOutcome{StatusError, 0xFF, 0xFF, 0xFF};
+            lastOutcome_ = TimedOutOutcome;
             OnCommandTimeout(currentDevice_);
             break;
         }

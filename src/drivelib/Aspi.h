@@ -50,6 +50,17 @@ public:
     void TraceCommand(std::int32_t level, int channel);
 
     const CommandOutcome& LastOutcome() const { return lastOutcome_; }
+    // The failure text of the last outcome ("%s - %s [%02X/%02X/%02X]"), followed, when the sense
+    // triple alone does not tell, by what happened: a drive that stayed busy, a CHECK CONDITION without
+    // sense data.
+    std::string LastFailureText() const;
+    // The current device's last command never reached the drive or never came back: the device call
+    // failed or timed out.
+    bool LastCommandFailedInTransport() const;
+    // The system error (ENODEV, ENXIO, EIO) with which the current device was found gone since the last
+    // ClearLostError; 0 while it answers.
+    std::uint32_t LostError() const;
+    void ClearLostError();
     // The device entry of a DriveLibraryID (1..count), or nullptr.
     const DeviceEntry* Device(std::int32_t id) const;
     // Device nodes that exist but could not be opened for lack of permission.
@@ -65,7 +76,10 @@ private:
     const DeviceEntry& Current() const { return devices_[std::size_t(currentDevice_ - 1)]; }
     bool AttemptAsksForRetry(DeviceEntry& device);
     void CopyBackData(DeviceEntry& device, std::uint8_t* callerData);
-    bool KeepIfCdDvdDevice();
+    std::string CdDvdDeviceRefusal();
+    void ReportDroppedDevice(const DeviceCandidate& candidate, const std::string& reason);
+    void ReportLeftOutDevices(const std::vector<std::string>& leftOut);
+    static void NoteLostDevice(DeviceEntry& device);
     void WriteTraceHeader(const DeviceEntry& device, int channel);
 
     std::array<DeviceEntry, MaxDevices> devices_;

@@ -17,7 +17,9 @@ struct DeviceEntry {
     RequestBlock Request;
     std::uint32_t SystemError = 0; // of the last failed device call; cleared with the request block
     float ElapsedSeconds = 0.0f;
-    DeviceAddress Address{}; // adapter (port), path id (bus), target id, LUN
+    bool TimedOut = false;       // the last command timed out
+    std::uint32_t LostError = 0; // ENODEV, ENXIO or EIO of a device call that found the drive gone
+    DeviceAddress Address{};     // adapter (port), path id (bus), target id, LUN
     std::unique_ptr<Transport> Handle;
 
     std::string DriveLetter; // the device node path; "?:" when unknown

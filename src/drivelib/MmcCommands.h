@@ -37,6 +37,7 @@ constexpr std::uint8_t FormatPrerecorded = 0x0E; // pre-recorded information in 
 constexpr std::uint8_t FeatureDvdPlusRw = 0x2A;
 constexpr std::uint8_t FeatureDvdPlusR = 0x2B;
 constexpr std::uint8_t FeatureDvdMinusRw = 0x2F; // DVD-R/-RW write
+constexpr std::uint8_t FeatureDvdPlusRDualLayer = 0x3B;
 } // namespace Mmc
 
 } // namespace tavrel

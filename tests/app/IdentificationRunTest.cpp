@@ -179,3 +179,78 @@ TEST(IdentificationRun, SendsOnlyTheCommandsOfTheRun) {
         "Get configuration", "Get configuration", "Read DVD structure", "Get performance",   "Mode sense"};
     EXPECT_EQ(names, expected);
 }
+
+namespace {
+
+bool DebugAsksForFeature(const DiscRig& rig, const char* code) {
+    const std::string wanted = std::string("GetConfig : Requested Feature Code = ") + code;
+    for (const std::string& line : rig.Window(LogWindowId::Debug))
+        if (line.rfind(wanted, 0) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// A drive that marks only the DVD+R Dual Layer feature (003Bh) current for a DL disc: when format 0Eh
+// is refused too, the feature is probed and the disc decoded as a DVD+R.
+TEST(IdentificationRun, DvdPlusRDualLayerFeatureAloneIsEnough) {
+    DriveProfile profile = ShippedProfile("dvd+r-dl");
+    profile.Features[0x2B].Current = false;
+    profile.Features[0x2A].Current = false;
+    profile.Features[0x3B] = {true, true};
+    DiscRig rig(profile);
+    rig.Identify();
+    EXPECT_EQ(rig.Run->LastOutcome(), RunOutcome::Identified);
+    EXPECT_EQ(rig.State.DiscKind, DiscKindPlus);
+    EXPECT_EQ(rig.State.Sheets.Plus.DiscType, "[DVD+R DL]");
+    EXPECT_TRUE(rig.StatusHas("DVD+R/+RW Medium Detected. Starting Identification..."));
+    EXPECT_TRUE(DebugAsksForFeature(rig, "3B"));
+
+    profile.Features[0x3B].Current = false; // not current: still an unsupported medium
+    DiscRig notCurrent(profile);
+    notCurrent.Identify();
+    EXPECT_EQ(notCurrent.Run->LastOutcome(), RunOutcome::UnsupportedMedium);
+}
+
+TEST(IdentificationRun, DiscsDecidedWithoutTheDualLayerFeatureDoNotAskForIt) {
+    for (const char* name : {"dvd+r", "dvd+r-dl", "dvd-r", "dvd-rw"}) {
+        DiscRig rig(ShippedProfile(name));
+        rig.Identify();
+        EXPECT_EQ(rig.Run->LastOutcome(), RunOutcome::Identified) << name;
+        EXPECT_FALSE(DebugAsksForFeature(rig, "3B")) << name;
+    }
+}
+
+// A drive that goes away mid-run: the run's own lines stay, one red line names the device and the
+// system error after them, and the outcome is a drive error unless the disc was identified already.
+TEST(IdentificationRun, DriveThatGoesAwayIsNamedAfterTheRunsLines) {
+    struct Row {
+        const char* phase;
+        std::uint32_t goneAfter; // commands: scan INQUIRY, list INQUIRY, 3 GET CONFIGURATION, then the run
+        const char* lastRunLine;
+        RunOutcome outcome;
+    };
+    const Row rows[] = {
+        {"before the first test", 5,
+         "Unable To Initialize Disc In Time : No sense data available - No additional information [00/00/00]",
+         RunOutcome::DriveError},
+        {"after the first test", 6, "Disc Identification Requires DVD+R/+RW or DVD-R/-RW Media And Matching Writer",
+         RunOutcome::DriveError},
+        {"after the block was read", 9, "Disc Identification Completed Successfully", RunOutcome::Identified},
+    };
+    for (const Row& row : rows) {
+        DriveProfile profile = ShippedProfile("dvd+r");
+        profile.GoneAfter = row.goneAfter;
+        DiscRig rig(profile);
+        EXPECT_LE(rig.Identify(), 1) << row.phase; // a gone drive ends the wait at once
+        EXPECT_EQ(rig.Run->LastOutcome(), row.outcome) << row.phase;
+        const auto& lines = rig.State.Log.Window(LogWindowId::Status).Lines();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2].Text, row.lastRunLine) << row.phase;
+        EXPECT_EQ(lines.back().Text, "ERROR : Drive sim:dvd+r Stopped Responding : (0013) No such device") << row.phase;
+        EXPECT_EQ(lines.back().TextColour, Colour::Red) << row.phase;
+        EXPECT_EQ(rig.State.Log.StatusColour, Colour::Black);
+        EXPECT_TRUE(rig.State.MayClose);
+    }
+}

@@ -199,3 +199,110 @@ TEST(Cli, CaptureReplaysAsTheSameIdentification) {
     EXPECT_EQ(withoutTransaction(replay.Out.str()), withoutTransaction(original.Out.str()));
     std::filesystem::remove(file);
 }
+
+TEST(Cli, DriveNumberBelowOneHasAPlainMessage) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"identify", "--drive", "0"}, {"identify", "--drive", "-3"}, {"capture", "x.json", "--drive", "0"}}) {
+        CliRun cli;
+        EXPECT_EQ(cli.Run(args), 64) << args[0];
+        EXPECT_EQ(cli.Err.str(), "tavrel-cli: --drive must be 1 or more\nRun 'tavrel-cli --help' for the commands.\n");
+        EXPECT_TRUE(cli.Out.str().empty());
+    }
+}
+
+// Once the arguments are valid, --json prints exactly one document, whatever the end.
+TEST(Cli, JsonIsPrintedForEveryEnd) {
+    struct Row {
+        std::vector<std::string> args;
+        int exit;
+        const char* outcome;
+    };
+    const Row rows[] = {
+        {{"identify", "--json", "--simulate", "dvd-rom-reader"}, 2, "no-supported-drive"},
+        {{"identify", "--json", "--simulate", "no-such-profile"}, 2, "no-supported-drive"},
+        {{"identify", "--json", "--drive", "2", "--simulate", "dvd+r"}, 64, "no-such-drive"},
+        {{"identify", "--json", "--simulate", "empty-writer"}, 3, "no-disc"},
+        {{"identify", "--json", "--simulate", "cd-in-writer"}, 4, "unsupported-medium"},
+    };
+    for (const Row& row : rows) {
+        CliRun cli;
+        EXPECT_EQ(cli.Run(row.args), row.exit) << row.outcome;
+        const nlohmann::json document = nlohmann::json::parse(cli.Out.str(), nullptr, false);
+        ASSERT_TRUE(document.is_object()) << row.outcome << ": " << cli.Out.str();
+        EXPECT_EQ(document["outcome"], row.outcome);
+        EXPECT_EQ(document["exitCode"], row.exit);
+        EXPECT_FALSE(document["status"].empty()) << row.outcome;
+    }
+}
+
+namespace {
+
+// A stream whose every write fails, as stdout on a full disc or a closed descriptor does.
+class FailingBuffer final : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+std::string WriteProfile(const std::string& name, const std::string& json) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / name;
+    std::ofstream(file) << json;
+    return file.string();
+}
+
+} // namespace
+
+TEST(Cli, OutputThatCannotBeWrittenFailsTheRun) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"list", "--simulate", "dvd+r"},
+                                               {"identify", "--simulate", "dvd+r"},
+                                               {"identify", "--json", "--simulate", "dvd+r"},
+                                               {"identify", "--record", "--simulate", "dvd+r"},
+                                               {"--version"},
+                                               {"--help"}}) {
+        FailingBuffer buffer;
+        std::ostream out(&buffer);
+        std::ostringstream err;
+        FakeClock clock;
+        FakeSettings settings;
+        BackendSettings backend;
+        backend.ProfileFolders = {TAVREL_TEST_PROFILE_DIR};
+        cli::CliEnvironment environment{out, err, clock, settings, backend, false};
+        std::vector<const char*> argv{"tavrel-cli"};
+        for (const std::string& arg : args)
+            argv.push_back(arg.c_str());
+        EXPECT_EQ(cli::RunCli(int(argv.size()), argv.data(), environment), 74) << args[0];
+        EXPECT_NE(err.str().find("tavrel-cli: the output could not be written"), std::string::npos) << err.str();
+    }
+}
+
+TEST(Cli, DriveThatGoesAwayExitsWithDriveError) {
+    const std::string profile = WriteProfile(
+        "tavrel-cli-test-gone.json",
+        R"({"drive": {"features": {"2B": {"current": true, "write": true}}}, "readiness": {"goneAfter": 5}})");
+    CliRun cli;
+    EXPECT_EQ(cli.Run({"identify", "--simulate", profile}), 5);
+    EXPECT_NE(
+        cli.Out.str().find("] ERROR : Drive sim:tavrel-cli-test-gone Stopped Responding : (0013) No such device\n"),
+        std::string::npos)
+        << cli.Out.str();
+
+    CliRun json;
+    EXPECT_EQ(json.Run({"identify", "--json", "--simulate", profile}), 5);
+    EXPECT_EQ(nlohmann::json::parse(json.Out.str())["outcome"], "drive-error");
+
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "tavrel-cli-test-capture-gone.json";
+    CliRun capture;
+    EXPECT_EQ(capture.Run({"capture", file.string(), "--simulate", profile}), 5);
+    const std::string err = capture.Err.str();
+    EXPECT_NE(err.find("tavrel-cli: 12 (Inquiry): (0013) No such device\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("tavrel-cli: 00 (Test Unit Ready): (0013) No such device\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("tavrel-cli: the drive could not be read"), std::string::npos) << err;
+    EXPECT_EQ(capture.Out.str().find("Profile written"), std::string::npos);
+    std::ifstream written(file);
+    const nlohmann::json captured = nlohmann::json::parse(written, nullptr, false);
+    ASSERT_TRUE(captured.is_object());
+    EXPECT_TRUE(captured["raw"].empty()); // no failed command is recorded as an answer
+    std::filesystem::remove(file);
+    std::filesystem::remove(profile);
+}

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 
 using namespace tavrel;
 using namespace tavrel::test;
@@ -169,4 +172,77 @@ TEST(BackendChoice, SimulatedProfilesWinAndUnreadableOnesAreReported) {
     EXPECT_EQ(backend->InterfaceMode(), InterfaceSimulated);
     EXPECT_EQ(backend->Errors().size(), 1u);
     EXPECT_EQ(SplitColonList("a::b:"), (std::vector<std::string>{"a", "b"}));
+}
+
+// Every fault of a profile names its key path; unknown keys are refused, not ignored; a syntax error
+// says where it is.
+TEST(Emulator, ProfileFaultsNameTheKeyPathOrThePosition) {
+    struct Row {
+        const char* json;
+        const char* error;
+    };
+    const Row rows[] = {
+        {R"({"drive": "x"})", "profile bad: drive must be an object"},
+        {R"({"disc": []})", "profile bad: disc must be an object"},
+        {R"({"readiness": 3})", "profile bad: readiness must be an object"},
+        {R"({"modeSense": "fast"})", "profile bad: modeSense must be an object"},
+        {R"({"drvie": {}})", "profile bad: unknown key drvie"},
+        {R"({"drive": {"vendr": "ACME"}})", "profile bad: unknown key drive.vendr"},
+        {R"({"drive": {"features": {"2B": {"curent": true}}}})", "profile bad: unknown key drive.features.2B.curent"},
+        {R"({"disc": {"structures": {"11": {"hex": "00", "size": 2}}}})",
+         "profile bad: unknown key disc.structures.11.size"},
+        {R"({"performance": [{"wrc": 0, "speed": 3324}]})", "profile bad: unknown key performance[].speed"},
+        {R"({"raw": {"12": {"data": "00"}}})", "profile bad: unknown key raw.12.data"},
+        {R"({"drive": {"features": {"2B": {"write": 1}}}})",
+         "profile bad: drive.features.2B.write must be true or false"},
+        {R"({"performance": [{"wrc": 9, "kbps": 1}]})", "profile bad: performance[].wrc must be a number from 0 to 7"},
+        {"{\n  \"drive\": {\n    \"vendor\": \"ACME\",\n  }\n}",
+         "profile bad is not valid JSON: syntax error at line 4, column 3"},
+        {"{\"description\": \"x\" \"drive\": {}}", "profile bad is not valid JSON: syntax error at line 1, column 27"},
+        {"", "profile bad is not valid JSON: syntax error at line 1, column 1"},
+    };
+    for (const Row& row : rows) {
+        ProfileLoad load = ParseDriveProfile(row.json, "bad");
+        EXPECT_FALSE(load.Profile) << row.json;
+        EXPECT_EQ(load.Error, row.error) << row.json;
+    }
+}
+
+// Only a regular file of at most 1 MiB is read; anything else is refused before it is opened, so that a
+// FIFO cannot block the program.
+TEST(Emulator, ProfileFilesMustBeRegularAndSmall) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tavrel-profile-file-test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "folder.json");
+    const std::string fifo = (folder / "fifo.json").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = (folder / "large.json").string();
+    std::filesystem::resize_file((std::ofstream(large), large), (1u << 20) + 1);
+    const std::string small = (folder / "small.json").string();
+    std::ofstream(small) << R"({"description": "fits"})";
+
+    const std::pair<std::string, std::string> rows[] = {
+        {fifo, "profile " + fifo + " is not a regular file"},
+        {(folder / "folder.json").string(), "profile " + (folder / "folder.json").string() + " is not a regular file"},
+        {"/dev/null", "profile /dev/null is not a regular file"},
+        {large, "profile " + large + " is larger than 1 MiB"},
+        {(folder / "missing.json").string(), "profile " + (folder / "missing.json").string() + " cannot be read"},
+    };
+    for (const auto& [path, error] : rows) {
+        ProfileLoad load = LoadDriveProfile(path, {});
+        EXPECT_FALSE(load.Profile) << path;
+        EXPECT_EQ(load.Error, error);
+    }
+    EXPECT_TRUE(LoadDriveProfile(small, {}).Profile);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(Emulator, DriveThatGoesAwayFailsItsDeviceCalls) {
+    EmuRig rig(R"({"readiness": {"goneAfter": 2}})");
+    ASSERT_EQ(rig.Library->GetDeviceCount(), 1); // the scan's INQUIRY is the first command
+    EXPECT_EQ(rig.Library->TestUnitReady(), StatusComplete);
+    EXPECT_EQ(rig.Library->TestUnitReady(), StatusError);
+    EXPECT_TRUE(rig.Library->LastCommandFailedInTransport());
+    EXPECT_EQ(rig.Library->Device(1)->SystemError, std::uint32_t(ENODEV));
+    EXPECT_EQ(rig.Library->LostError(), std::uint32_t(ENODEV));
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <scsi/scsi.h>
 #include <scsi/sg.h>
+#include <sys/stat.h>
 
 using namespace tavrel;
 using namespace tavrel::test;
@@ -26,6 +27,7 @@ public:
         bool ReadOnlyOnly = false; // read-write refused with EACCES, read-only allowed
         bool AddressKnown = true;
         std::function<int(sg_io_hdr_t&)> SgIo;
+        unsigned Mode = S_IFCHR | 0660; // what fstat says the node is
     };
     std::map<std::string, Node> Nodes;
     std::vector<int> OpenFlags;
@@ -68,6 +70,10 @@ public:
     }
     int LastError() const override { return error_; }
     bool Exists(const std::string& path) const override { return Nodes.count(path) != 0; }
+    unsigned FileMode(int fd) const override {
+        auto it = fds_.find(fd);
+        return it == fds_.end() ? 0u : Nodes.at(it->second).Mode;
+    }
 
 private:
     int Fail(int error) {
@@ -210,4 +216,126 @@ TEST(SgIo, NotADeviceIsDroppedAndItsHandleClosed) {
     EXPECT_EQ(rig.Library->GetDeviceCount(), 0);
     EXPECT_EQ(rig.Library->GetInterfaceMode(), InterfaceNone);
     EXPECT_EQ(rig.Kernel.Closed.size(), 1u);
+}
+
+// Linux reports the real SCSI status: BUSY must reach the retry rule, and a CHECK CONDITION that came
+// without sense data must say so in its failure text.
+TEST(SgIo, ScsiStatusWithoutSenseIsMappedForRetryAndText) {
+    struct Row {
+        const char* name;
+        unsigned char scsiStatus;
+        std::uint8_t targetStatus;
+        int attempts;
+        const char* textEnd;
+    };
+    const Row rows[] = {
+        {"BUSY", 0x08, TargetStatusBusy, 3, "[00/00/00] (Drive Busy)"},
+        {"CHECK CONDITION without sense", 0x02, TargetStatusCheckCondition, 1,
+         "[00/00/00] (CHECK CONDITION Without Sense Data)"},
+    };
+    for (const Row& row : rows) {
+        SgRig rig;
+        int sends = 0;
+        rig.Kernel.Nodes["/dev/sr0"].SgIo = Drive([&](sg_io_hdr_t& header) {
+            ++sends;
+            header.status = row.scsiStatus;
+            return 0;
+        });
+        rig.Start({"/dev/sr0"});
+        EXPECT_EQ(rig.Library->TestUnitReady(), StatusError) << row.name;
+        EXPECT_EQ(sends, row.attempts) << row.name;
+        EXPECT_EQ(rig.Library->LastOutcome(), (CommandOutcome{StatusError, 0, 0, 0})) << row.name;
+        EXPECT_EQ(rig.Library->Device(1)->Request.Get(RequestLayout::TargetStatus), row.targetStatus) << row.name;
+        const std::string text = rig.Library->LastFailureText();
+        EXPECT_TRUE(text.ends_with(row.textEnd)) << row.name << ": " << text;
+    }
+}
+
+TEST(SgIo, BusyDriveIsAnsweredOnTheThirdAttempt) {
+    SgRig rig;
+    int sends = 0;
+    rig.Kernel.Nodes["/dev/sr0"].SgIo = Drive([&](sg_io_hdr_t& header) {
+        header.status = ++sends < 3 ? 0x08 : 0x00;
+        return 0;
+    });
+    rig.Start({"/dev/sr0"});
+    EXPECT_EQ(rig.Library->TestUnitReady(), StatusComplete);
+    EXPECT_EQ(sends, 3);
+    EXPECT_EQ(rig.Clock.Sleeps, (std::vector<std::uint32_t>{200, 200}));
+}
+
+// A drive unplugged mid-run: the device call fails with ENODEV, ENXIO or EIO, and the library remembers
+// it until the run clears it; other system errors do not mean a lost drive.
+TEST(SgIo, DeviceCallErrorsThatMeanTheDriveIsGone) {
+    const std::pair<int, bool> rows[] = {{ENODEV, true}, {ENXIO, true}, {EIO, true}, {ENOTTY, false}, {EINVAL, false}};
+    for (const auto& [error, lost] : rows) {
+        SgRig rig;
+        rig.Kernel.Nodes["/dev/sr0"].SgIo = Drive([error = error](sg_io_hdr_t&) { return -error; });
+        rig.Start({"/dev/sr0"});
+        EXPECT_EQ(rig.Library->LostError(), 0u);
+        EXPECT_EQ(rig.Library->TestUnitReady(), StatusError);
+        EXPECT_TRUE(rig.Library->LastCommandFailedInTransport());
+        EXPECT_EQ(rig.Library->LostError(), lost ? std::uint32_t(error) : 0u) << std::strerror(error);
+        rig.Library->ClearLostError();
+        EXPECT_EQ(rig.Library->LostError(), 0u);
+    }
+}
+
+// Nodes named in TAVREL_DEVICES that open but cannot be a drive: each is named with its reason, in the
+// debug notes and among the errors the status log shows.
+TEST(SgIo, NamedNodesThatAreNotUsableAreReportedWithTheReason) {
+    struct Row {
+        const char* node;
+        unsigned mode;
+        std::function<int(sg_io_hdr_t&)> sgIo;
+        const char* reason;
+    };
+    auto typeZero = [](sg_io_hdr_t& header) {
+        std::memset(header.dxferp, 0, header.dxfer_len);
+        return 0;
+    };
+    const Row rows[] = {
+        {"/tmp/regular", S_IFREG | 0644, {}, "a regular file, not a device node"},
+        {"/tmp/folder", S_IFDIR | 0755, {}, "a directory, not a device node"},
+        {"/tmp/fifo", S_IFIFO | 0644, {}, "a FIFO, not a device node"},
+        {"/dev/null", S_IFCHR | 0666, [](sg_io_hdr_t&) { return -ENOTTY; },
+         "INQUIRY failed: (0019) Inappropriate ioctl for device"},
+        {"/dev/sg0", S_IFCHR | 0660, typeZero, "peripheral device type 0, not a CD/DVD device (5)"},
+    };
+    for (const Row& row : rows) {
+        SgRig rig;
+        rig.Kernel.Nodes[row.node].Mode = row.mode;
+        rig.Kernel.Nodes[row.node].SgIo = row.sgIo;
+        rig.Start({row.node});
+        EXPECT_EQ(rig.Library->GetDeviceCount(), 0) << row.node;
+        EXPECT_EQ(rig.Kernel.Closed.size(), 1u) << row.node;
+        const std::string reason = row.reason;
+        EXPECT_EQ(rig.Library->ScanNotes(),
+                  std::vector<std::string>{"=> " + std::string(row.node) + " dropped: " + reason});
+        EXPECT_EQ(rig.Library->Errors(), std::vector<std::string>{std::string(row.node) + " is not usable: " + reason});
+    }
+}
+
+TEST(SgIo, TheDefaultScanNotesDroppedNodesOnlyInTheDebugLog) {
+    SgRig rig;
+    rig.Kernel.Nodes["/dev/sr0"].SgIo = [](sg_io_hdr_t&) { return -ENOTTY; };
+    rig.Start({});
+    EXPECT_EQ(rig.Library->ScanNotes().size(), 1u);
+    EXPECT_TRUE(rig.Library->Errors().empty());
+}
+
+TEST(SgIo, DevicesBeyondThirtyAreLeftOutWithAWord) {
+    SgRig rig;
+    std::vector<std::string> nodes;
+    for (int n = 0; n < 32; ++n) {
+        nodes.push_back("/dev/node" + std::to_string(n));
+        rig.Kernel.Nodes[nodes.back()].SgIo = Drive([](sg_io_hdr_t&) { return 0; });
+    }
+    rig.Start(nodes);
+    EXPECT_EQ(rig.Library->GetDeviceCount(), 30);
+    const auto& notes = rig.Library->ScanNotes();
+    EXPECT_NE(std::find(notes.begin(), notes.end(), "=> /dev/node31 left out: the drive table holds 30 devices"),
+              notes.end());
+    EXPECT_EQ(rig.Library->Errors(),
+              std::vector<std::string>{"2 more devices left out, from /dev/node30 on: only 30 devices can be used"});
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <ostream>
+#include <vector>
 
 namespace tavrel::cli {
 
@@ -39,12 +40,31 @@ ordered_json SenseText(const CommandOutcome& outcome) {
     return text;
 }
 
-// The answer to one command: its data, or the sense it was refused with.
-ordered_json Answer(CommandSet& drive, const std::function<std::uint8_t(std::uint8_t*)>& send, std::size_t length) {
+// Commands whose device call failed or timed out: the drive never answered them.
+struct TransportFailures {
+    std::vector<std::string> Lines;
+
+    // The failure of the last command, when it was one of the transport.
+    bool Note(CommandSet& drive, const std::string& key) {
+        if (!drive.LastCommandFailedInTransport())
+            return false;
+        const DeviceEntry* device = drive.Device(drive.GetCurrentDevice());
+        const std::string why = device == nullptr || device->TimedOut ? std::string("the command timed out")
+                                                                      : Tools::SystemErrorText(device->SystemError);
+        Lines.push_back(key + " (" + Tools::OpcodeName(device ? device->Request.Opcode() : 0) + "): " + why);
+        return true;
+    }
+};
+
+// The answer to one command: its data, or the sense it was refused with; nothing when the command failed
+// at the transport level (the profile then leaves the command to the emulator's own answer).
+void Answer(ordered_json& raw, const std::string& key, CommandSet& drive,
+            const std::function<std::uint8_t(std::uint8_t*)>& send, std::size_t length, TransportFailures& failures) {
     std::array<std::uint8_t, Mmc::MediaCodeBufferSize> buffer{};
     if (send(buffer.data()) == StatusComplete)
-        return {{"hex", HexLines(buffer.data(), length)}};
-    return {{"sense", SenseText(drive.LastOutcome())}};
+        raw[key] = {{"hex", HexLines(buffer.data(), length)}};
+    else if (!failures.Note(drive, key))
+        raw[key] = {{"sense", SenseText(drive.LastOutcome())}};
 }
 
 std::string Today() {
@@ -60,7 +80,9 @@ std::string Today() {
 bool WaitForDisc(CliEnvironment& environment, CommandSet& drive) {
     if (drive.TestUnitReady() == StatusComplete)
         return true;
-    for (int tick = 0; tick < PollDiscTicks && !drive.LastOutcome().MediumNotPresent(); ++tick) {
+    for (int tick = 0;
+         tick < PollDiscTicks && !drive.LastOutcome().MediumNotPresent() && !drive.LastCommandFailedInTransport();
+         ++tick) {
         environment.TimeSource.Sleep(PollDiscIntervalMs);
         if (drive.TestUnitReady() == StatusComplete)
             return true;
@@ -68,30 +90,35 @@ bool WaitForDisc(CliEnvironment& environment, CommandSet& drive) {
     return false;
 }
 
-ordered_json CaptureDrive(CliEnvironment& environment, CommandSet& drive, const DeviceEntry& device) {
+ordered_json CaptureDrive(CliEnvironment& environment, CommandSet& drive, const DeviceEntry& device,
+                          TransportFailures& failures) {
     ordered_json raw = ordered_json::object();
-    raw["12"] = Answer(
-        drive, [&](std::uint8_t* b) { return drive.Inquiry(b); }, Mmc::InquiryDriveLength);
+    Answer(
+        raw, "12", drive, [&](std::uint8_t* b) { return drive.Inquiry(b); }, Mmc::InquiryDriveLength, failures);
     for (std::uint8_t feature : {Mmc::FeatureDvdPlusR, Mmc::FeatureDvdPlusRw, Mmc::FeatureDvdMinusRw}) {
         char key[8];
         std::snprintf(key, sizeof key, "46-%02X", feature);
-        raw[key] = Answer(
-            drive, [&](std::uint8_t* b) { return drive.GetConfiguration(feature, b); }, Mmc::FeatureReplyLength);
+        Answer(
+            raw, key, drive, [&](std::uint8_t* b) { return drive.GetConfiguration(feature, b); },
+            Mmc::FeatureReplyLength, failures);
     }
     const bool ready = WaitForDisc(environment, drive);
-    if (!ready)
+    if (!ready && !failures.Note(drive, "00"))
         raw["00"] = {{"sense", SenseText(drive.LastOutcome())}};
     for (std::uint8_t format : {Mmc::FormatAdip, Mmc::FormatPhysical, Mmc::FormatPrerecorded}) {
         char key[8];
         std::snprintf(key, sizeof key, "AD-%02X", format);
-        raw[key] = Answer(
-            drive, [&](std::uint8_t* b) { return drive.ReadDvdStructure(format, b, Mmc::StructureFullLength); },
-            Mmc::StructureFullLength);
+        Answer(
+            raw, key, drive,
+            [&](std::uint8_t* b) { return drive.ReadDvdStructure(format, b, Mmc::StructureFullLength); },
+            Mmc::StructureFullLength, failures);
     }
-    raw["AC"] = Answer(
-        drive, [&](std::uint8_t* b) { return drive.GetPerformanceWriteSpeeds(b); }, Mmc::PerformanceReplyLength);
-    raw["5A"] = Answer(
-        drive, [&](std::uint8_t* b) { return drive.ModeSenseCapabilities(b); }, Mmc::ModeSenseReplyLength);
+    Answer(
+        raw, "AC", drive, [&](std::uint8_t* b) { return drive.GetPerformanceWriteSpeeds(b); },
+        Mmc::PerformanceReplyLength, failures);
+    Answer(
+        raw, "5A", drive, [&](std::uint8_t* b) { return drive.ModeSenseCapabilities(b); }, Mmc::ModeSenseReplyLength,
+        failures);
 
     ordered_json profile;
     profile["description"] = "Captured from " + device.VendorId + " " + device.ProductId + " (" + device.DriveLetter +
@@ -118,13 +145,24 @@ int RunCapture(CliEnvironment& environment, const std::string& file, int driveNu
         environment.Err << "tavrel-cli: there is no drive " << driveNumber << " to capture.\n";
         return ExitNoSupportedDrive;
     }
-    const ordered_json profile = CaptureDrive(environment, *session.Drive, *session.Drive->Device(id));
+    TransportFailures failures;
+    const ordered_json profile = CaptureDrive(environment, *session.Drive, *session.Drive->Device(id), failures);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << profile.dump(2, ' ', false, ordered_json::error_handler_t::replace) << '\n';
     out.close();
     if (!out) {
         environment.Err << "tavrel-cli: the profile could not be written to " << file << ".\n";
         return ExitNotCompleted;
+    }
+    if (!failures.Lines.empty()) {
+        for (const std::string& line : failures.Lines)
+            environment.Err << "tavrel-cli: " << line << '\n';
+        const std::size_t count = failures.Lines.size();
+        environment.Err << "tavrel-cli: the drive could not be read: " << count
+                        << (count == 1 ? " command" : " commands")
+                        << " failed at the transport level; the profile written to " << file
+                        << " holds only the answers the drive gave.\n";
+        return ExitDriveError;
     }
     environment.Out << "Profile written to " << file << '\n';
     return ExitIdentified;

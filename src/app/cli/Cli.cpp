@@ -9,6 +9,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 
 namespace tavrel::cli {
@@ -24,9 +26,15 @@ void AddCommonOptions(CLI::App& command, std::vector<std::string>& profiles, boo
     command.add_flag("--trace", trace, "Write the debug log (every drive command) to stderr");
 }
 
-} // namespace
+// A number of a drive is counted from 1.
+bool DriveNumberValid(int number, CliEnvironment& environment) {
+    if (number >= 1)
+        return true;
+    environment.Err << "tavrel-cli: --drive must be 1 or more\nRun 'tavrel-cli --help' for the commands.\n";
+    return false;
+}
 
-int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
+int RunCommand(int argc, const char* const* argv, CliEnvironment& environment) {
     CLI::App app{"Tavrel identifies recordable DVD media: manufacturer, media type, revision, speeds and "
                  "capacity, read from the disc's pre-recorded identification block.",
                  "tavrel-cli"};
@@ -44,8 +52,7 @@ int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
 
     CLI::App* identifyCommand = app.add_subcommand("identify", "Identify the disc in a DVD writer");
     AddCommonOptions(*identifyCommand, profiles, trace);
-    identifyCommand->add_option("--drive", identify.Drive, "Use the N-th listed writer (1-based)")
-        ->check(CLI::PositiveNumber);
+    identifyCommand->add_option("--drive", identify.Drive, "Use the N-th listed writer (1-based)");
     identifyCommand->add_flag("--record", identify.Record,
                               "Print the identification record, one KEY=VALUE line each, and nothing else");
     identifyCommand->add_flag("--json", identify.Json, "Print one JSON document with the whole result");
@@ -62,7 +69,7 @@ int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
         app.add_subcommand("capture", "Record a drive's answers to the identification commands as an emulator profile");
     AddCommonOptions(*capture, profiles, trace);
     capture->add_option("FILE", captureFile, "The profile file to write")->required();
-    capture->add_option("--drive", captureDrive, "Use the N-th listed writer (1-based)")->check(CLI::PositiveNumber);
+    capture->add_option("--drive", captureDrive, "Use the N-th listed writer (1-based)");
 
     OnlineCommandLine online;
     AddOnlineCommands(app, online, [&](CLI::App& command) { AddCommonOptions(command, profiles, trace); });
@@ -85,6 +92,8 @@ int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
     identify.Session.Trace = trace;
     if (*list)
         return RunList(environment, trace);
+    if (!DriveNumberValid(*identifyCommand ? identify.Drive : captureDrive, environment))
+        return ExitUsage;
     if (*identifyCommand)
         return RunIdentify(environment, identify);
     if (*online.Submit) {
@@ -96,6 +105,24 @@ int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
         return RunCheckVersion(environment, online.CheckOptions);
     }
     return RunCapture(environment, captureFile, captureDrive, trace);
+}
+
+} // namespace
+
+// Output that could not be written (a full disc, a closed stdout) must not pass for a finished run:
+// the stream keeps the failure of any write, and the final flush shows the rest.
+int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
+    const int code = RunCommand(argc, argv, environment);
+    errno = 0;
+    environment.Out.flush();
+    if (environment.Out.good())
+        return code;
+    const int error = errno;
+    environment.Err << "tavrel-cli: the output could not be written";
+    if (error != 0)
+        environment.Err << ": " << std::strerror(error);
+    environment.Err << ".\n";
+    return ExitOutputError;
 }
 
 } // namespace tavrel::cli

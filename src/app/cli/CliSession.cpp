@@ -92,6 +92,8 @@ int ExitCodeOf(RunOutcome outcome) {
         return ExitNoDisc;
     case RunOutcome::UnsupportedMedium:
         return ExitUnsupportedMedium;
+    case RunOutcome::DriveError:
+        return ExitDriveError;
     default:
         return ExitNotCompleted;
     }

@@ -20,7 +20,9 @@ enum ExitCode : int {
     ExitNoSupportedDrive = 2,
     ExitNoDisc = 3,
     ExitUnsupportedMedium = 4,
+    ExitDriveError = 5, // the drive went away or could not be read (a device call failed)
     ExitUsage = 64,
+    ExitOutputError = 74, // standard output could not be written
 };
 
 // Where the tool writes and what it runs on; main() gives the process's own, tests their own.

@@ -19,20 +19,30 @@ void PrintReport(CliEnvironment& environment, const CliSession& session, const I
     environment.Out << '\n' << text << '\n';
 }
 
+JsonRequest JsonRequestOf(const IdentifyRequest& request) {
+    return JsonRequest{request.Listing, request.Capabilities, request.Paste};
+}
+
 } // namespace
 
 int RunIdentify(CliEnvironment& environment, IdentifyRequest request) {
     request.Session.StatusToErr = request.Record || request.Json;
     CliSession session(environment, request.Session);
     session.Start();
+    // With --json, every end after valid arguments prints one document.
     if (session.WriterCount() == 0) {
         environment.Err << "tavrel-cli: no supported DVD writer was found.\n";
+        if (request.Json)
+            environment.Out << JsonResult(session, "no-supported-drive", ExitNoSupportedDrive, JsonRequestOf(request))
+                            << '\n';
         return ExitNoSupportedDrive;
     }
     if (request.Drive > session.WriterCount()) {
         environment.Err << "tavrel-cli: --drive " << request.Drive << " names no writer; there "
                         << (session.WriterCount() == 1 ? "is 1" : "are " + std::to_string(session.WriterCount()))
                         << " (see 'tavrel-cli list').\n";
+        if (request.Json)
+            environment.Out << JsonResult(session, "no-such-drive", ExitUsage, JsonRequestOf(request)) << '\n';
         return ExitUsage;
     }
     if (request.Drive != 1)
@@ -41,8 +51,7 @@ int RunIdentify(CliEnvironment& environment, IdentifyRequest request) {
     const RunOutcome outcome = session.Identify();
     const int exitCode = ExitCodeOf(outcome);
     if (request.Json) {
-        JsonRequest json{request.Listing, request.Capabilities, request.Paste};
-        environment.Out << JsonResult(session, outcome, exitCode, json) << '\n';
+        environment.Out << JsonResult(session, outcome, exitCode, JsonRequestOf(request)) << '\n';
     } else if (request.Record) {
         for (const std::string& line : session.State.Submission->Record.Lines())
             environment.Out << line << '\n';

@@ -20,6 +20,8 @@ const char* OutcomeName(RunOutcome outcome) {
         return "not-ready-in-time";
     case RunOutcome::UnsupportedMedium:
         return "unsupported-medium";
+    case RunOutcome::DriveError:
+        return "drive-error";
     default:
         return "none";
     }
@@ -65,10 +67,15 @@ ordered_json Speeds(const std::vector<DriveSpeed>& speeds) {
 } // namespace
 
 std::string JsonResult(const CliSession& session, RunOutcome outcome, int exitCode, const JsonRequest& request) {
+    return JsonResult(session, OutcomeName(outcome), exitCode, request);
+}
+
+std::string JsonResult(const CliSession& session, const std::string& outcome, int exitCode,
+                       const JsonRequest& request) {
     const MainState& state = session.State;
     const DriveListEntry& drive = state.SelectedEntry();
     ordered_json document;
-    document["outcome"] = OutcomeName(outcome);
+    document["outcome"] = outcome;
     document["exitCode"] = exitCode;
     document["drive"] = {{"item", state.SelectedItemText()},
                          {"vendor", drive.Vendor},

@@ -2,6 +2,7 @@
 
 #include "app/core/IdentificationRun.h"
 #include "drivelib/MmcCommands.h"
+#include "drivelib/MmcReplies.h"
 #include "drivelib/backends/NodeAccess.h"
 
 #include <algorithm>
@@ -11,14 +12,6 @@ namespace tavrel {
 
 namespace {
 
-// GET CONFIGURATION reply: 8-byte feature header, then the descriptor: bytes 8-9 feature code, byte 10
-// bit 0 Current, byte 12 bit 0 Write.
-constexpr std::size_t FeatureCodeLow = 9;
-constexpr std::size_t FeatureFlagsByte = 10;
-constexpr std::size_t FeatureDataByte = 12;
-// INQUIRY: bytes 32..35 hold the product revision.
-constexpr std::size_t InquiryRevision = 32;
-constexpr std::size_t InquiryRevisionSize = 4;
 constexpr std::size_t EntryTextLimit = 22;
 
 std::string Trim(const std::string& text) {
@@ -26,13 +19,6 @@ std::string Trim(const std::string& text) {
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string RevisionText(const std::array<std::uint8_t, Mmc::InquiryDriveLength>& inquiry) {
-    std::string revision;
-    for (std::size_t i = InquiryRevision; i < InquiryRevision + InquiryRevisionSize && inquiry[i] != 0; ++i)
-        revision += char(inquiry[i]);
-    return revision;
 }
 
 const char* Word(int count) {
@@ -47,19 +33,18 @@ std::uint8_t GetConfigFeature(CommandSet& drive, LogOutput& log, std::uint8_t fe
     std::array<std::uint8_t, Mmc::FeatureReplyLength> reply{};
     const std::uint8_t status = drive.GetConfiguration(featureCode, reply.data());
     if (status == StatusComplete) {
+        const FeatureReply feature = ParseFeatureReply(reply, featureCode);
         log.PrintDebug("GetConfig : Requested Feature Code = %02X - Returned  = %02X", featureCode,
-                       reply[FeatureCodeLow]);
-        if (reply[FeatureCodeLow] == featureCode) {
-            flags.Current = (reply[FeatureFlagsByte] & 0x01) != 0;
-            flags.Write = (reply[FeatureDataByte] & 0x01) != 0;
-            flags.Present = true;
-        }
+                       feature.ReturnedCodeLow);
+        flags.Current = feature.Current;
+        flags.Write = feature.Write;
+        flags.Present = feature.Present;
         if (errorText)
             errorText->clear();
         log.PrintDebug("GetConfig : FeaturePresent=%d, Current = %d - Write = %d", int(flags.Present),
                        int(flags.Current), int(flags.Write));
     } else if (errorText) {
-        *errorText = Tools::OutcomeText(drive.LastOutcome());
+        *errorText = drive.LastFailureText();
     }
     return status;
 }
@@ -93,7 +78,7 @@ bool DriveList::AddDriveIfWriter(std::int32_t id) {
     std::array<std::uint8_t, Mmc::InquiryDriveLength> inquiry{};
     if (drive_.Inquiry(inquiry.data()) != StatusComplete)
         return false;
-    const std::string revision = RevisionText(inquiry);
+    const std::string revision = ParseInquiry(inquiry).Revision;
     const WriteFeatures features = ProbeWriteFeatures();
     if (!features.Any || state_.DriveTable.size() >= std::size_t(DriveListCapacity)) {
         state_.Log.PrintDebug("=> Drive Rejected : DriveLibraryID=%d", id);

@@ -77,23 +77,45 @@ void IdentificationRun::SetPollTimer(bool enabled) {
 }
 
 void IdentificationRun::PrintFailureLine(const char* prefix) {
-    const std::string outcome = Tools::OutcomeText(drive_.LastOutcome());
+    const std::string outcome = drive_.LastFailureText();
     state_.Log.StatusColour = Colour::Red;
     state_.Log.PrintStatus("%s : %s", prefix, outcome.c_str());
     state_.Log.StatusColour = Colour::Black;
 }
 
+// A drive that went away during the run: one red line after the run's own lines, naming the device and
+// the system error.
+void IdentificationRun::ReportLostDrive() {
+    const std::uint32_t error = drive_.LostError();
+    if (error == 0)
+        return;
+    const DeviceEntry* device = drive_.Device(drive_.GetCurrentDevice());
+    const std::string system = Tools::SystemErrorText(error);
+    state_.Log.StatusColour = Colour::Red;
+    state_.Log.PrintStatus("ERROR : Drive %s Stopped Responding : %s",
+                           device ? device->DriveLetter.c_str() : "?:", system.c_str());
+    state_.Log.StatusColour = Colour::Black;
+    if (outcome_ != RunOutcome::Identified)
+        outcome_ = RunOutcome::DriveError;
+}
+
+void IdentificationRun::FinishRun() {
+    ReportLostDrive();
+    Unlock();
+}
+
 void IdentificationRun::ADIP_ButtonClick() {
     outcome_ = RunOutcome::Running;
     Lock();
+    drive_.ClearLostError();
     ResetResults();
     if (drive_.TestUnitReady() == StatusComplete) {
         IdentifyDisc();
-        Unlock();
+        FinishRun();
     } else if (drive_.LastOutcome().MediumNotPresent()) {
         PrintFailureLine("Unable To Initialize Disc");
         outcome_ = RunOutcome::NoDisc;
-        Unlock();
+        FinishRun();
     } else {
         pollTag_ = 0;
         SetPollTimer(true);
@@ -113,16 +135,17 @@ void IdentificationRun::PollDiscTimerTimer() {
         pollTag_ = 0;
         SetPollTimer(false);
         IdentifyDisc();
-        Unlock();
+        FinishRun();
         return;
     }
-    if (!drive_.LastOutcome().MediumNotPresent() && pollTag_ < PollDiscTicks)
+    // A drive that has gone away ends the wait at once, as a missing disc does.
+    if (!drive_.LastOutcome().MediumNotPresent() && drive_.LostError() == 0 && pollTag_ < PollDiscTicks)
         return;
     pollTag_ = 0;
     SetPollTimer(false);
     PrintFailureLine("Unable To Initialize Disc In Time");
     outcome_ = RunOutcome::NotReadyInTime;
-    Unlock();
+    FinishRun();
 }
 
 DecodeContext IdentificationRun::MakeDecodeContext() {
@@ -181,6 +204,15 @@ void IdentificationRun::IdentifyDisc() {
         AnnounceFamily(SheetId::Minus, "DVD-R/-RW Medium Detected. Starting Identification...", DiscKindMinus);
         DecodeContext context = MakeDecodeContext();
         ReportDecoderResult(DecodePrerecorded(context, state_.MediaCodeBlock));
+        return;
+    }
+    // Some drives mark only the DVD+R Dual Layer feature current for a DL disc.
+    FeatureFlags plusRDualLayer;
+    GetConfigFeature(drive_, state_.Log, Mmc::FeatureDvdPlusRDualLayer, plusRDualLayer);
+    if (plusRDualLayer.Current) {
+        AnnounceFamily(SheetId::Plus, "DVD+R/+RW Medium Detected. Starting Identification...", DiscKindPlus);
+        DecodeContext context = MakeDecodeContext();
+        ReportDecoderResult(DecodeAdip(context, PlusHint::DvdPlusR));
         return;
     }
     state_.Log.StatusBold = true;

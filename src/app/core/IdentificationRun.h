@@ -14,6 +14,7 @@ enum class RunOutcome {
     NoDisc,            // medium not present at the first test
     NotReadyInTime,    // not ready within the wait, or removed during it
     UnsupportedMedium, // neither DVD+ feature current and format 0Eh refused
+    DriveError,        // the drive went away during the run (a device call failed with ENODEV, ENXIO, EIO)
 };
 
 constexpr int PollDiscTicks = 12; // one test a second for about 12 seconds
@@ -48,6 +49,8 @@ private:
     void SetPollTimer(bool enabled);
     void AnnounceFamily(SheetId sheet, const char* line, int discKind);
     void PrintFailureLine(const char* prefix);
+    void ReportLostDrive();
+    void FinishRun();
     void WriteOpeningRecordLines();
     void ReportDecoderResult(bool succeeded);
     DecodeContext MakeDecodeContext();

@@ -1,5 +1,6 @@
 #include "drivelib/backends/SgIoBackend.h"
 
+#include "drivelib/CommandOutcome.h"
 #include "drivelib/InterfaceMode.h"
 
 #include <algorithm>
@@ -8,20 +9,60 @@
 #include <fcntl.h>
 #include <scsi/scsi.h>
 #include <scsi/sg.h>
+#include <sys/stat.h>
 
 namespace tavrel {
 
 namespace {
-constexpr unsigned char SenseBufferSize = 24;   // sense bytes asked of the kernel
-constexpr std::size_t SenseCopied = 20;         // sense bytes kept in the request block
-constexpr unsigned short HostTimedOut = 0x03;   // DID_TIME_OUT
-constexpr unsigned short DriverTimedOut = 0x06; // DRIVER_TIMEOUT
-constexpr unsigned short DriverSense = 0x08;    // DRIVER_SENSE: sense data is valid, not a failure
+constexpr unsigned char SenseBufferSize = 24;     // sense bytes asked of the kernel
+constexpr std::size_t SenseCopied = 20;           // sense bytes kept in the request block
+constexpr unsigned short HostTimedOut = 0x03;     // DID_TIME_OUT
+constexpr unsigned short DriverStatusMask = 0x0F; // the driver byte without its suggestion bits
+constexpr unsigned short DriverTimedOut = 0x06;   // DRIVER_TIMEOUT
+constexpr unsigned short DriverSense = 0x08;      // DRIVER_SENSE: sense data is valid, not a failure
+constexpr std::uint8_t ScsiStatusGood = 0x00;
+constexpr std::uint8_t ScsiStatusBusy = 0x08;
+constexpr std::uint8_t NoTargetStatus = 0x00;
+constexpr char SgInterfaceId = 'S';
+
+// Why an open node cannot be a drive, or nullptr for a character or block device.
+const char* NotADeviceReason(unsigned mode) {
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return nullptr;
+    if (S_ISREG(mode))
+        return "a regular file, not a device node";
+    if (S_ISDIR(mode))
+        return "a directory, not a device node";
+    if (S_ISFIFO(mode))
+        return "a FIFO, not a device node";
+    return "not a device node";
+}
 
 void MarkTransportFailure(RequestBlock& request) {
-    request.Set(RequestLayout::Status, 0x04);
+    request.Set(RequestLayout::Status, StatusError);
     request.Set(RequestLayout::HostAdapterStatus, TransportFailed);
     request.Set(RequestLayout::TargetStatus, TransportFailed);
+}
+
+// The SCSI status of a finished command as the request block holds it: the status byte as the host
+// adapter status; BUSY and CHECK CONDITION as target status, so that the retry rule and the sense apply.
+void MarkScsiStatus(RequestBlock& request, std::uint8_t scsiStatus, std::span<const unsigned char> sense) {
+    request.Set(RequestLayout::HostAdapterStatus, scsiStatus);
+    if (scsiStatus == ScsiStatusGood) {
+        request.Set(RequestLayout::Status, StatusComplete);
+        return;
+    }
+    request.Set(RequestLayout::Status, StatusError);
+    if (scsiStatus == ScsiStatusBusy) {
+        request.Set(RequestLayout::TargetStatus, TargetStatusBusy);
+    } else if (!sense.empty() || scsiStatus == TargetStatusCheckCondition) {
+        // CHECK CONDITION, or another status that came with sense data; without sense data the sense
+        // area stays empty and the failure text says so.
+        request.Set(RequestLayout::TargetStatus, TargetStatusCheckCondition);
+        std::memcpy(request.Sense().data(), sense.data(), std::min(sense.size(), SenseCopied));
+    } else {
+        request.Set(RequestLayout::TargetStatus, NoTargetStatus);
+    }
 }
 } // namespace
 
@@ -32,7 +73,7 @@ SgIoTransport::~SgIoTransport() {
 SendResult SgIoTransport::Send(RequestBlock& request, std::span<std::uint8_t> transfer, std::uint32_t& systemError) {
     unsigned char sense[SenseBufferSize] = {};
     sg_io_hdr_t header{};
-    header.interface_id = 'S';
+    header.interface_id = SgInterfaceId;
     header.dxfer_direction =
         transfer.empty() ? SG_DXFER_NONE : (request.DataOut() ? SG_DXFER_TO_DEV : SG_DXFER_FROM_DEV);
     header.cmd_len = std::min<unsigned char>(request.CdbLength(), RequestLayout::CdbSize);
@@ -48,28 +89,18 @@ SendResult SgIoTransport::Send(RequestBlock& request, std::span<std::uint8_t> tr
         systemError = std::uint32_t(system_.LastError());
         return SendResult::Finished;
     }
-    if (header.host_status == HostTimedOut || (header.driver_status & 0x0F) == DriverTimedOut)
+    const unsigned driverStatus = header.driver_status & DriverStatusMask;
+    if (header.host_status == HostTimedOut || driverStatus == DriverTimedOut)
         return SendResult::TimedOut;
-    if (header.host_status != 0 || ((header.driver_status & 0x0F) != 0 && header.driver_status != DriverSense)) {
+    if (header.host_status != 0 || (driverStatus != 0 && header.driver_status != DriverSense)) {
         // The adapter or the driver lost the command: treated like a failed device call.
         MarkTransportFailure(request);
         systemError = EIO;
         return SendResult::Finished;
     }
     systemError = 0;
-    request.Set(RequestLayout::HostAdapterStatus, header.status);
-    if (header.status == 0) {
-        request.Set(RequestLayout::Status, 0x01);
-        return SendResult::Finished;
-    }
-    request.Set(RequestLayout::Status, 0x04);
     const std::size_t senseLength = std::min<std::size_t>(header.sb_len_wr, SenseBufferSize);
-    if (senseLength != 0) {
-        request.Set(RequestLayout::TargetStatus, TargetStatusCheckCondition);
-        std::memcpy(request.Sense().data(), sense, std::min(senseLength, SenseCopied));
-    } else {
-        request.Set(RequestLayout::TargetStatus, 0x00);
-    }
+    MarkScsiStatus(request, header.status, std::span<const unsigned char>(sense, senseLength));
     return SendResult::Finished;
 }
 
@@ -105,6 +136,12 @@ DeviceAddress SgIoBackend::QueryAddress(int fd) {
     return {std::uint8_t(busNumber), std::uint8_t(id >> 16), std::uint8_t(id), std::uint8_t(id >> 8)};
 }
 
+void SgIoBackend::ReportUnusable(const std::string& node, const std::string& reason) {
+    notes_.push_back("=> " + node + " dropped: " + reason);
+    if (explicitNodes_)
+        errors_.push_back(node + " is not usable: " + reason);
+}
+
 std::vector<DeviceCandidate> SgIoBackend::OpenDevices() {
     std::vector<DeviceCandidate> candidates;
     for (const std::string& node : nodes_) {
@@ -121,7 +158,14 @@ std::vector<DeviceCandidate> SgIoBackend::OpenDevices() {
             }
             continue;
         }
-        candidates.push_back(DeviceCandidate{node, QueryAddress(fd), std::make_unique<SgIoTransport>(system_, fd)});
+        if (const char* reason = NotADeviceReason(system_.FileMode(fd))) {
+            system_.Close(fd);
+            ReportUnusable(node, reason);
+            continue;
+        }
+        DeviceCandidate candidate{node, QueryAddress(fd), std::make_unique<SgIoTransport>(system_, fd)};
+        candidate.Named = explicitNodes_;
+        candidates.push_back(std::move(candidate));
     }
     return candidates;
 }

@@ -38,6 +38,7 @@ public:
 private:
     int OpenNode(const std::string& node);
     DeviceAddress QueryAddress(int fd);
+    void ReportUnusable(const std::string& node, const std::string& reason);
 
     std::vector<std::string> nodes_;
     bool explicitNodes_;

@@ -30,6 +30,10 @@ public:
         struct stat info {};
         return ::stat(path.c_str(), &info) == 0;
     }
+    unsigned FileMode(int fd) const override {
+        struct stat info {};
+        return ::fstat(fd, &info) == 0 ? unsigned(info.st_mode) : 0u;
+    }
 
 private:
     int error_ = 0;

@@ -14,6 +14,8 @@ public:
     virtual int Ioctl(int fd, unsigned long request, void* argument) = 0;
     virtual int LastError() const = 0;
     virtual bool Exists(const std::string& path) const = 0;
+    // fstat(2)'s st_mode of an open node; 0 when it cannot be told.
+    virtual unsigned FileMode(int fd) const = 0;
 };
 
 // The real kernel.

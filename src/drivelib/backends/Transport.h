@@ -34,6 +34,7 @@ struct DeviceCandidate {
     std::string Name; // the node path ("/dev/sr0"), standing where a drive letter stands
     DeviceAddress Address = UnknownAddress;
     std::unique_ptr<Transport> Handle;
+    bool Named = false; // named by the user (TAVREL_DEVICES): a node that is not usable is reported
 };
 
 // A family of devices the library can reach: the Linux pass-through, the emulator, later ASPI or the

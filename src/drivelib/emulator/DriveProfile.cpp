@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -31,16 +32,18 @@ std::optional<std::uint8_t> ParseByteCode(const std::string& text) {
     return (*bytes)[0];
 }
 
-// Reads the fields of a profile; each reader records the first fault it meets.
+// Reads the fields of a profile; each reader records the first fault it meets. `Where` is the key path
+// of the object being read ("drive.", "disc.structures.11."), so that every fault names its key.
 class Reader {
 public:
     std::string Error;
+    std::string Where;
 
     std::string Text(const json& object, const char* key, const std::string& fallback) {
         if (!object.contains(key))
             return fallback;
         if (!object[key].is_string())
-            return Fail(std::string(key) + " must be a text"), fallback;
+            return Fail(Where + key + " must be a text"), fallback;
         return object[key].get<std::string>();
     }
     std::uint32_t Number(const json& object, const char* key, std::uint32_t fallback, std::uint32_t max) {
@@ -48,14 +51,14 @@ public:
             return fallback;
         const json& value = object[key];
         if (!value.is_number_unsigned() || value.get<std::uint64_t>() > max)
-            return Fail(std::string(key) + " must be a number from 0 to " + std::to_string(max)), fallback;
+            return Fail(Where + key + " must be a number from 0 to " + std::to_string(max)), fallback;
         return std::uint32_t(value.get<std::uint64_t>());
     }
     bool Flag(const json& object, const char* key, bool fallback) {
         if (!object.contains(key))
             return fallback;
         if (!object[key].is_boolean())
-            return Fail(std::string(key) + " must be true or false"), fallback;
+            return Fail(Where + key + " must be true or false"), fallback;
         return object[key].get<bool>();
     }
     // Hex bytes as one text or as a list of texts (one line of the block each).
@@ -77,15 +80,42 @@ public:
         }
         return ParseHex(text);
     }
+    // True when `object` is a JSON object holding only the given keys; else records the fault.
+    bool Object(const json& object, const std::string& path, std::initializer_list<const char*> keys) {
+        if (!object.is_object())
+            return Fail(path + " must be an object"), false;
+        for (const auto& item : object.items()) {
+            const std::string& key = item.key();
+            if (std::none_of(keys.begin(), keys.end(), [&](const char* known) { return key == known; }))
+                return Fail("unknown key " + (path.empty() ? key : path + "." + key)), false;
+        }
+        return true;
+    }
     void Fail(const std::string& text) {
         if (Error.empty())
             Error = text;
     }
 };
 
+// Sets the reader's key path for the lifetime of a section.
+class Section {
+public:
+    Section(Reader& reader, const std::string& path) : reader_(reader), saved_(reader.Where) {
+        reader.Where = path + ".";
+    }
+    ~Section() { reader_.Where = saved_; }
+    Section(const Section&) = delete;
+    Section& operator=(const Section&) = delete;
+
+private:
+    Reader& reader_;
+    std::string saved_;
+};
+
 std::optional<DriveProfile::Reply> ReadReply(Reader& reader, const json& value, const std::string& where) {
-    if (!value.is_object())
-        return reader.Fail(where + " must be an object"), std::nullopt;
+    if (!reader.Object(value, where, {"hex", "sense"}))
+        return std::nullopt;
+    Section section(reader, where);
     DriveProfile::Reply reply;
     if (value.contains("sense")) {
         reply.Sense = ParseSense(reader.Text(value, "sense", ""));
@@ -100,13 +130,15 @@ std::optional<DriveProfile::Reply> ReadReply(Reader& reader, const json& value, 
     return reply;
 }
 
-std::vector<DriveProfile::Speed> ReadSpeeds(Reader& reader, const json& list, const char* rotationKey) {
+std::vector<DriveProfile::Speed> ReadSpeeds(Reader& reader, const json& list, const std::string& where,
+                                            const char* rotationKey) {
     std::vector<DriveProfile::Speed> speeds;
     if (!list.is_array())
-        return reader.Fail("speed lists must be arrays"), speeds;
+        return reader.Fail(where + ": speed lists must be arrays"), speeds;
+    Section section(reader, where + "[]");
     for (const json& item : list) {
-        if (!item.is_object())
-            return reader.Fail("a speed must be an object"), speeds;
+        if (!reader.Object(item, where + "[]", {rotationKey, "kbps"}))
+            return speeds;
         speeds.push_back(
             {std::uint8_t(reader.Number(item, rotationKey, 0, 7)), reader.Number(item, "kbps", 0, 0xFFFFFFFFu)});
     }
@@ -114,6 +146,9 @@ std::vector<DriveProfile::Speed> ReadSpeeds(Reader& reader, const json& list, co
 }
 
 void ReadDrive(Reader& reader, const json& drive, DriveProfile& profile) {
+    if (!reader.Object(drive, "drive", {"vendor", "product", "revision", "peripheralType", "features"}))
+        return;
+    Section section(reader, "drive");
     profile.Vendor = reader.Text(drive, "vendor", profile.Vendor);
     profile.Product = reader.Text(drive, "product", profile.Product);
     profile.Revision = reader.Text(drive, "revision", profile.Revision);
@@ -123,15 +158,46 @@ void ReadDrive(Reader& reader, const json& drive, DriveProfile& profile) {
         if (!features.is_object())
             return reader.Fail("drive.features must be an object");
         for (const auto& [code, feature] : features.items()) {
+            const std::string where = "drive.features." + code;
             auto byte = ParseByteCode(code);
             if (!byte || !feature.is_object())
-                return reader.Fail("drive.features." + code + " must be a hex feature code with an object");
+                return reader.Fail(where + " must be a hex feature code with an object");
+            if (!reader.Object(feature, where, {"current", "write"}))
+                return;
+            Section inner(reader, where);
             profile.Features[*byte] = {reader.Flag(feature, "current", false), reader.Flag(feature, "write", false)};
         }
     }
 }
 
+void ReadStructure(Reader& reader, const std::string& code, const json& value, DriveProfile& profile) {
+    const std::string where = "disc.structures." + code;
+    auto format = ParseByteCode(code);
+    if (!format || !value.is_object())
+        return reader.Fail(where + " must be a hex format code with an object");
+    if (!reader.Object(value, where, {"hex", "sense", "cap"}))
+        return;
+    Section section(reader, where);
+    DriveProfile::Structure structure;
+    if (value.contains("sense")) {
+        structure.Refusal = ParseSense(reader.Text(value, "sense", ""));
+        if (!structure.Refusal)
+            return reader.Fail(where + ".sense must read like 05/24/00");
+    } else {
+        auto block = reader.Hex(value, "hex");
+        if (!block)
+            return reader.Fail(where + ".hex must be hex bytes");
+        structure.Block = std::move(*block);
+    }
+    if (value.contains("cap"))
+        structure.Cap = reader.Number(value, "cap", 0, 0xFFFF);
+    profile.Structures[*format] = std::move(structure);
+}
+
 void ReadDisc(Reader& reader, const json& disc, DriveProfile& profile) {
+    if (!reader.Object(disc, "disc", {"present", "mmcProfile", "structures"}))
+        return;
+    Section section(reader, "disc");
     profile.MediumPresent = reader.Flag(disc, "present", true);
     profile.CurrentProfile = std::uint16_t(reader.Number(disc, "mmcProfile", 0, 0xFFFF));
     if (!disc.contains("structures"))
@@ -140,59 +206,71 @@ void ReadDisc(Reader& reader, const json& disc, DriveProfile& profile) {
     if (!structures.is_object())
         return reader.Fail("disc.structures must be an object");
     for (const auto& [code, value] : structures.items()) {
-        auto format = ParseByteCode(code);
-        if (!format || !value.is_object())
-            return reader.Fail("disc.structures." + code + " must be a hex format code with an object");
-        DriveProfile::Structure structure;
-        if (value.contains("sense")) {
-            structure.Refusal = ParseSense(reader.Text(value, "sense", ""));
-            if (!structure.Refusal)
-                return reader.Fail("disc.structures." + code + ".sense must read like 05/24/00");
-        } else {
-            auto block = reader.Hex(value, "hex");
-            if (!block)
-                return reader.Fail("disc.structures." + code + ".hex must be hex bytes");
-            structure.Block = std::move(*block);
-        }
-        if (value.contains("cap"))
-            structure.Cap = reader.Number(value, "cap", 0, 0xFFFF);
-        profile.Structures[*format] = std::move(structure);
+        ReadStructure(reader, code, value, profile);
+        if (!reader.Error.empty())
+            return;
+    }
+}
+
+void ReadModeSense(Reader& reader, const json& modeSense, DriveProfile& profile) {
+    if (!reader.Object(modeSense, "modeSense", {"descriptors", "announced"}))
+        return;
+    Section section(reader, "modeSense");
+    if (modeSense.contains("descriptors"))
+        profile.ModeSenseSpeeds = ReadSpeeds(reader, modeSense["descriptors"], "modeSense.descriptors", "rotation");
+    if (modeSense.contains("announced"))
+        profile.ModeSenseAnnounced = reader.Number(modeSense, "announced", 0, 0xFFFF);
+}
+
+void ReadReadiness(Reader& reader, const json& readiness, DriveProfile& profile) {
+    if (!reader.Object(readiness, "readiness", {"notReadyTests", "unitAttentionOnce", "busy", "goneAfter"}))
+        return;
+    Section section(reader, "readiness");
+    profile.NotReadyTests = int(reader.Number(readiness, "notReadyTests", 0, 1000));
+    profile.UnitAttentionOnce = reader.Flag(readiness, "unitAttentionOnce", false);
+    profile.BusyCount = int(reader.Number(readiness, "busy", 0, 1000));
+    if (readiness.contains("goneAfter"))
+        profile.GoneAfter = reader.Number(readiness, "goneAfter", 0, 1000000);
+}
+
+void ReadRaw(Reader& reader, const json& raw, DriveProfile& profile) {
+    if (!raw.is_object())
+        return reader.Fail("raw must be an object");
+    for (const auto& [key, value] : raw.items()) {
+        auto reply = ReadReply(reader, value, "raw." + key);
+        if (!reply)
+            return;
+        std::string normal = key;
+        std::transform(normal.begin(), normal.end(), normal.begin(),
+                       [](unsigned char c) { return char(std::toupper(c)); });
+        profile.Raw[normal] = std::move(*reply);
     }
 }
 
 void ReadBehaviour(Reader& reader, const json& root, DriveProfile& profile) {
     if (root.contains("performance"))
-        profile.Performance = ReadSpeeds(reader, root["performance"], "wrc");
-    if (root.contains("modeSense")) {
-        const json& modeSense = root["modeSense"];
-        if (!modeSense.is_object())
-            return reader.Fail("modeSense must be an object");
-        if (modeSense.contains("descriptors"))
-            profile.ModeSenseSpeeds = ReadSpeeds(reader, modeSense["descriptors"], "rotation");
-        if (modeSense.contains("announced"))
-            profile.ModeSenseAnnounced = reader.Number(modeSense, "announced", 0, 0xFFFF);
-    }
-    if (root.contains("readiness")) {
-        const json& readiness = root["readiness"];
-        profile.NotReadyTests = int(reader.Number(readiness, "notReadyTests", 0, 1000));
-        profile.UnitAttentionOnce = reader.Flag(readiness, "unitAttentionOnce", false);
-        profile.BusyCount = int(reader.Number(readiness, "busy", 0, 1000));
-    }
+        profile.Performance = ReadSpeeds(reader, root["performance"], "performance", "wrc");
+    if (root.contains("modeSense"))
+        ReadModeSense(reader, root["modeSense"], profile);
+    if (root.contains("readiness"))
+        ReadReadiness(reader, root["readiness"], profile);
     profile.LatencyMs = reader.Number(root, "latencyMs", 0, 60000);
-    if (root.contains("raw")) {
-        const json& raw = root["raw"];
-        if (!raw.is_object())
-            return reader.Fail("raw must be an object");
-        for (const auto& [key, value] : raw.items()) {
-            auto reply = ReadReply(reader, value, "raw." + key);
-            if (!reply)
-                return;
-            std::string normal = key;
-            std::transform(normal.begin(), normal.end(), normal.begin(),
-                           [](unsigned char c) { return char(std::toupper(c)); });
-            profile.Raw[normal] = std::move(*reply);
+    if (root.contains("raw"))
+        ReadRaw(reader, root["raw"], profile);
+}
+
+// "line 3, column 14" of a byte position (counted from 1) in the text.
+std::string PositionText(const std::string& text, std::size_t position) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i + 1 < position && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
         }
     }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
 bool IsBareName(const std::string& name) {
@@ -210,16 +288,34 @@ std::string StemOf(const std::string& path) {
     return stem;
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
+// One profile file read: its text, or why it was refused.
+struct FileRead {
+    enum class Result { Missing, Refused, Read } Outcome = Result::Missing;
+    std::string Text;   // Read: the file's text
+    std::string Reason; // Refused: why, to follow "profile NAME "
+};
+
+// Reads a regular file of at most 1 MiB. What is not a regular file (a FIFO would block, a device would
+// not end, a directory has no text) is refused before it is opened.
+FileRead ReadFile(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status))
+        return {};
+    if (!std::filesystem::is_regular_file(status))
+        return {FileRead::Result::Refused, {}, "is not a regular file"};
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > MaxProfileBytes)
+        return {FileRead::Result::Refused, {}, "is larger than 1 MiB"};
     std::ifstream file(path, std::ios::binary);
     if (!file)
-        return std::nullopt;
+        return {FileRead::Result::Refused, {}, "cannot be read"};
     std::string text(MaxProfileBytes + 1, '\0');
     file.read(text.data(), std::streamsize(text.size()));
     text.resize(std::size_t(file.gcount()));
     if (text.size() > MaxProfileBytes)
-        return std::nullopt;
-    return text;
+        return {FileRead::Result::Refused, {}, "is larger than 1 MiB"};
+    return {FileRead::Result::Read, std::move(text), {}};
 }
 
 } // namespace
@@ -259,19 +355,30 @@ std::optional<SenseTriple> ParseSense(const std::string& text) {
 }
 
 ProfileLoad ParseDriveProfile(const std::string& jsonText, const std::string& name) {
-    const json root = json::parse(jsonText, nullptr, false);
-    if (root.is_discarded() || !root.is_object())
+    json root;
+    try {
+        root = json::parse(jsonText);
+    } catch (const json::parse_error& error) {
+        return {std::nullopt,
+                "profile " + name + " is not valid JSON: syntax error at " + PositionText(jsonText, error.byte)};
+    }
+    if (!root.is_object())
         return {std::nullopt, "profile " + name + " is not a JSON object"};
     DriveProfile profile;
     profile.Name = name;
     Reader reader;
     try {
-        profile.Description = reader.Text(root, "description", "");
-        if (root.contains("drive"))
-            ReadDrive(reader, root["drive"], profile);
-        if (root.contains("disc"))
-            ReadDisc(reader, root["disc"], profile);
-        ReadBehaviour(reader, root, profile);
+        if (reader.Object(
+                root, "",
+                {"description", "drive", "disc", "performance", "modeSense", "readiness", "latencyMs", "raw"})) {
+            profile.Description = reader.Text(root, "description", "");
+            if (root.contains("drive"))
+                ReadDrive(reader, root["drive"], profile);
+            if (root.contains("disc") && reader.Error.empty())
+                ReadDisc(reader, root["disc"], profile);
+            if (reader.Error.empty())
+                ReadBehaviour(reader, root, profile);
+        }
     } catch (const json::exception& e) {
         reader.Fail(e.what());
     }
@@ -289,8 +396,11 @@ ProfileLoad LoadDriveProfile(const std::string& nameOrPath, const std::vector<st
         paths.push_back(nameOrPath);
     }
     for (const std::string& path : paths) {
-        if (auto text = ReadFile(path))
-            return ParseDriveProfile(*text, StemOf(path));
+        FileRead file = ReadFile(path);
+        if (file.Outcome == FileRead::Result::Read)
+            return ParseDriveProfile(file.Text, StemOf(path));
+        if (file.Outcome == FileRead::Result::Refused)
+            return {std::nullopt, "profile " + nameOrPath + " " + file.Reason};
     }
     return {std::nullopt, "profile " + nameOrPath + " cannot be read"};
 }

@@ -48,10 +48,11 @@ struct DriveProfile {
     std::vector<Speed> ModeSenseSpeeds;
     std::optional<std::uint32_t> ModeSenseAnnounced; // descriptor count the page announces
 
-    int NotReadyTests = 0;          // TEST UNIT READY answers 2/04/01 this many times
-    bool UnitAttentionOnce = false; // the first command answers 6/28/00
-    int BusyCount = 0;              // the first commands answer BUSY this many times
-    std::uint32_t LatencyMs = 0;    // per command
+    int NotReadyTests = 0;                  // TEST UNIT READY answers 2/04/01 this many times
+    bool UnitAttentionOnce = false;         // the first command answers 6/28/00
+    int BusyCount = 0;                      // the first commands answer BUSY this many times
+    std::optional<std::uint32_t> GoneAfter; // after this many commands the drive is gone (ENODEV)
+    std::uint32_t LatencyMs = 0;            // per command
 
     std::map<std::string, Reply> Raw; // key: opcode ("12", "AC", "5A", "00"), "46-2B" or "AD-11"
 };

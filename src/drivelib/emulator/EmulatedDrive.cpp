@@ -5,10 +5,14 @@
 #include "drivelib/MmcCommands.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace tavrel {
 
+// The reply layouts below are written out here on purpose, apart from drivelib/MmcReplies.h: the
+// emulator builds replies from its own reading of the command set, so that the program's parsers are
+// checked against an independent copy rather than against themselves.
 namespace {
 
 constexpr SenseTriple InvalidOpcode{0x05, 0x20, 0x00};
@@ -189,6 +193,14 @@ void EmulatedDrive::AnswerTestUnitReady(RequestBlock& request) {
 SendResult EmulatedDrive::Send(RequestBlock& request, std::span<std::uint8_t> transfer, std::uint32_t& systemError) {
     ++commandCount_;
     systemError = 0;
+    if (profile_.GoneAfter && commandCount_ > int(*profile_.GoneAfter)) {
+        // The drive has gone away: the device call itself fails, as an unplugged drive's does.
+        request.Set(RequestLayout::Status, StatusError);
+        request.Set(RequestLayout::HostAdapterStatus, TransportFailed);
+        request.Set(RequestLayout::TargetStatus, TransportFailed);
+        systemError = ENODEV;
+        return SendResult::Finished;
+    }
     if (profile_.LatencyMs != 0)
         clock_.Sleep(profile_.LatencyMs);
     // INQUIRY is answered at once, as drives do even while they hold a unit attention.

@@ -78,8 +78,8 @@ void MeasureOnline(tavrel::TForm1& window, tavrel::test::LoopbackHttpServer& htt
     } else {
         dialog.SubmitButtonClick();
     }
-    const qint64 submitGap = LongestGapWhile(
-        [&] { return dialog.Sender().Outcome() == tavrel::SubmitOutcome::Sending; }, 10000, waited);
+    const qint64 submitGap =
+        LongestGapWhile([&] { return dialog.Sender().Outcome() == tavrel::SubmitOutcome::Sending; }, 10000, waited);
     std::printf("  submission against the same server: %lld ms, longest gap %lld ms (goal: under 50 ms)\n",
                 static_cast<long long>(waited), static_cast<long long>(submitGap));
 

@@ -22,9 +22,15 @@ def adip_block(category, version, capacity, start, app_code, indicators, manufac
     b[1] = 0x0F                      # disc size 120 mm, maximum transfer rate not specified
     b[2] = (layers - 1) << 5 | 0x01  # number of layers, layer type: recordable
     b[3] = 0x10                      # linear density 0.267 um/bit, track density 0.74 um/track
-    end = start + capacity - 1
     b[4:8] = start.to_bytes(4, 'big')
-    b[8:12] = end.to_bytes(4, 'big')
+    if layers == 1:
+        b[8:12] = (start + capacity - 1).to_bytes(4, 'big')
+    else:
+        # Two layers, opposite track path: bytes 8-11 end the data zone on layer 1, whose sector
+        # numbers are those of layer 0 inverted (FCFFFFh for a start of 030000h); bytes 12-15 end layer 0.
+        layer0_end = start + capacity // 2 - 1
+        b[8:12] = (~start & 0xFFFFFF).to_bytes(4, 'big')
+        b[12:16] = layer0_end.to_bytes(4, 'big')
     b[17] = app_code
     b[18] = indicators
     b[19:27] = manufacturer.encode().ljust(8, b'\0')

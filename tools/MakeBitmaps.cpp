@@ -1,6 +1,7 @@
 // Draws Tavrel's named bitmaps (logos, glyphs, option pictures, the About picture) into PNG files.
 // Run by scripts/make-bitmaps.sh; the PNG files are committed under resources/bitmaps.
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -43,6 +44,14 @@ QFont Font(int pixels, bool bold) {
     QFont font("DejaVu Sans");
     font.setPixelSize(pixels);
     font.setBold(bold);
+    return font;
+}
+
+// The font of at most `pixels` that fits `text` into `width` pixels.
+QFont FittedFont(const char* text, int pixels, int width, bool bold) {
+    QFont font = Font(pixels, bold);
+    while (pixels > 6 && QFontMetrics(font).horizontalAdvance(QString::fromLatin1(text)) > width)
+        font = Font(--pixels, bold);
     return font;
 }
 
@@ -207,14 +216,24 @@ void AboutPicture() {
     sky.setColorAt(1, QColor(60, 100, 170));
     p.fillRect(image.rect(), sky);
     DrawDisc(p, QPointF(95, 105), 70);
-    p.setPen(Qt::white);
-    p.setFont(Font(44, true));
-    p.drawText(QRect(180, 55, 230, 60), Qt::AlignLeft | Qt::AlignVCenter, "Tavrel");
-    p.setFont(Font(15, false));
-    p.drawText(QRect(182, 112, 230, 24), Qt::AlignLeft | Qt::AlignVCenter, "Recordable DVD media identification");
-    p.setPen(QColor(190, 205, 230));
-    p.setFont(Font(11, false));
-    p.drawText(QRect(182, 140, 230, 20), Qt::AlignLeft | Qt::AlignVCenter, "DVD+R  DVD+R DL  DVD+RW  DVD-R  DVD-RW");
+    // Every text is sized to fit the room right of the disc (x 180 to 412).
+    constexpr int TextLeft = 180;
+    constexpr int TextWidth = 232;
+    const struct {
+        const char* text;
+        int top, height, pixels;
+        bool bold;
+        QColor colour;
+    } lines[] = {
+        {"Tavrel", 55, 60, 44, true, Qt::white},
+        {"Recordable DVD media identification", 112, 24, 15, false, Qt::white},
+        {"DVD+R  DVD+R DL  DVD+RW  DVD-R  DVD-RW", 140, 20, 11, false, QColor(190, 205, 230)},
+    };
+    for (const auto& line : lines) {
+        p.setPen(line.colour);
+        p.setFont(FittedFont(line.text, line.pixels, TextWidth, line.bold));
+        p.drawText(QRect(TextLeft, line.top, TextWidth, line.height), Qt::AlignLeft | Qt::AlignVCenter, line.text);
+    }
     p.end();
     Save(image, "ID_ABOUT");
 }

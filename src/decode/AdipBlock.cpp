@@ -1,3 +1,4 @@
+// Field readers of the DVD+R/+RW ADIP block.
 #include "decode/AdipBlock.h"
 
 #include "drivelib/ByteOrder.h"
@@ -21,6 +22,8 @@ AdipFields ParseAdipBlock(std::span<const std::uint8_t> block) {
     fields.Category = ByteAt(block, DiscCategory) >> 4;
     fields.FirstSector = BigEndian24(block, FirstSector + 1);
     fields.LastSector = BigEndian24(block, LastSector + 1);
+    fields.TwoLayers = (ByteAt(block, DiscStructure) & LayersMask) == LayerFieldTwo;
+    fields.LayerZeroLast = BigEndian24(block, LayerZeroEnd + 1);
     fields.ApplicationCode = ByteAt(block, ApplicationCode);
     fields.Indicators = ByteAt(block, ExtendedIndicators) & 0x3F;
     fields.ManufacturerId = FieldText(block, ManufacturerId, ManufacturerIdSize);
@@ -29,6 +32,12 @@ AdipFields ParseAdipBlock(std::span<const std::uint8_t> block) {
     for (int n = 0; n < ExtendedInfoBlocks; ++n)
         fields.BlockVersions[std::size_t(n)] = ByteAt(block, ExtendedInfoBase + ExtendedInfoStride * std::size_t(n));
     return fields;
+}
+
+std::uint32_t AdipFields::Capacity() const {
+    if (TwoLayers && LayerZeroLast >= FirstSector)
+        return 2 * (LayerZeroLast - FirstSector + 1);
+    return LastSector - FirstSector + 1;
 }
 
 } // namespace tavrel

@@ -1,3 +1,4 @@
+// The DVD+R/+RW decoder: DecodeAdip and its two ADIP read methods.
 #pragma once
 #include "decode/DecodeContext.h"
 
@@ -18,8 +19,9 @@ AdipRead ReadAdipMethod1(DecodeContext& context, MediaCodeBuffer& buffer);
 // Method 2: format 00h, the lead-in's copy of the ADIP on a written disc.
 AdipRead ReadAdipMethod2(DecodeContext& context, MediaCodeBuffer& buffer, PlusHint hint);
 
-// Identifies a DVD+R, DVD+R DL or DVD+RW disc: fills the plus sheet, the record and the paste text,
-// and lists the drive's write speeds. Reports success.
+// Identifies a DVD+R, DVD+R DL or DVD+RW disc: reads and lists the block, has it described
+// (DescribeAdipBlock) and applies the description to the plus sheet, the record and the paste text,
+// then lists the drive's write speeds. Reports success.
 bool DecodeAdip(DecodeContext& context, PlusHint hint);
 
 } // namespace tavrel

@@ -1,3 +1,4 @@
+// The capacity text of a sector count: sectors, MB and GB.
 #include "decode/CapacityText.h"
 
 #include <cmath>

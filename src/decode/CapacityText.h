@@ -1,3 +1,4 @@
+// The capacity text of a sector count: sectors, MB and GB.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// What a decoder reads and writes during one identification.
 #pragma once
 #include "decode/IdentificationRecord.h"
 #include "drivelib/CommandSet.h"
@@ -37,10 +38,6 @@ struct DecodeContext {
 inline std::string WithoutBrackets(const std::string& label) {
     return label.size() < 2 ? std::string() : label.substr(1, label.size() - 2);
 }
-
-// Adds a decoder's summary text ("DVD Media Type=...\r\nDVD Media Code=...") to the paste text, one
-// line per CR LF separated part.
-void AddPasteText(ResultSheets& sheets, const std::string& text);
 
 // Bytes of the READ DVD STRUCTURE response: a 4-byte header, then the 256-byte 'Media Code'-block.
 constexpr std::size_t ResponseHeaderSize = 4;

@@ -1,3 +1,4 @@
+// The table of disc type texts shared by both decoders.
 #pragma once
 
 namespace tavrel {

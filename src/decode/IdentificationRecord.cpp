@@ -1,4 +1,7 @@
+// The identification record: formatting and appending KEY=VALUE lines.
 #include "decode/IdentificationRecord.h"
+
+#include "drivelib/OutsideText.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -13,11 +16,13 @@ void IdentificationRecord::AddDataLine(const char* format, ...) {
     va_end(args);
     if (written < 0)
         buffer_[0] = '\0';
-    lines_.emplace_back(buffer_, std::min<std::size_t>(written < 0 ? 0 : std::size_t(written), sizeof buffer_ - 1));
+    AddText(
+        std::string_view(buffer_, std::min<std::size_t>(written < 0 ? 0 : std::size_t(written), sizeof buffer_ - 1)));
 }
 
 void IdentificationRecord::AddText(std::string_view line) {
-    lines_.emplace_back(line.substr(0, std::min(line.size(), MessageBufferSize - 1)));
+    // A line break or other control byte inside a value would forge or hide lines: each is kept as ".".
+    lines_.push_back(LineSafeText(line.substr(0, std::min(line.size(), MessageBufferSize - 1))));
 }
 
 } // namespace tavrel

@@ -1,3 +1,4 @@
+// The 'Media Code'-block listing, its MEDIA_CODE record lines and the outside-site paste text.
 #include "decode/MediaCodeListing.h"
 
 #include "decode/CapacityText.h"

@@ -1,3 +1,4 @@
+// The 'Media Code'-block listing and the outside-site paste text.
 #pragma once
 #include "decode/DecodeContext.h"
 

@@ -1,3 +1,4 @@
+// The nominal write speeds of each disc family.
 #pragma once
 #include <span>
 

@@ -1,3 +1,4 @@
+// Field readers of the DVD-R/-RW pre-recorded information block.
 #include "decode/PrerecordedBlock.h"
 
 #include "decode/AdipBlock.h"

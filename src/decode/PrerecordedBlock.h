@@ -1,3 +1,4 @@
+// Byte layout and field readers of the DVD-R/-RW pre-recorded information block.
 #pragma once
 #include <array>
 #include <cstddef>

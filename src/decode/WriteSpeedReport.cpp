@@ -1,7 +1,9 @@
+// The drive's write speeds for the disc: GET PERFORMANCE and MODE SENSE page 2Ah.
 #include "decode/WriteSpeedReport.h"
 
 #include "decode/NominalSpeedTable.h"
 #include "drivelib/MmcReplies.h"
+#include "drivelib/OutsideText.h"
 
 #include <algorithm>
 
@@ -60,7 +62,7 @@ std::string DriveTextWithoutLetter(const std::string& item) {
     if (bracket == std::string::npos)
         return item;
     const std::size_t start = std::min(item.size(), bracket + 2);
-    return item.substr(start, SelectedDriveTextLimit);
+    return Utf8Prefix(std::string_view(item).substr(start), SelectedDriveTextLimit);
 }
 
 } // namespace

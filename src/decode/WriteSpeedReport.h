@@ -1,3 +1,4 @@
+// The drive's write speeds for the disc: GET PERFORMANCE and MODE SENSE page 2Ah.
 #pragma once
 #include "decode/DecodeContext.h"
 

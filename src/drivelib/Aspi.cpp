@@ -1,3 +1,4 @@
+// The command core: device table and scan, command execution with retry, timeout and trace.
 #include "drivelib/Aspi.h"
 
 #include "drivelib/MmcCommands.h"

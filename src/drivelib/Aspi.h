@@ -1,3 +1,4 @@
+// The command core of every back-end: device table, SetCommand/SetData/Execute, trace.
 #pragma once
 #include "drivelib/Clock.h"
 #include "drivelib/DeviceEntry.h"

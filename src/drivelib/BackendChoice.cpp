@@ -1,3 +1,4 @@
+// Chooses the drive back-end (emulator or SG_IO) from the environment.
 #include "drivelib/BackendChoice.h"
 
 #include "drivelib/emulator/EmulatorBackend.h"

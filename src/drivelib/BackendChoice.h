@@ -1,3 +1,4 @@
+// Chooses the drive back-end (emulator or SG_IO) from the environment.
 #pragma once
 #include "drivelib/Clock.h"
 #include "drivelib/backends/Transport.h"

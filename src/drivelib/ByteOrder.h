@@ -1,3 +1,4 @@
+// Bounds-checked big-endian readers and writers of reply and command bytes.
 #pragma once
 #include <cstddef>
 #include <cstdint>

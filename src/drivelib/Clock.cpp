@@ -1,3 +1,4 @@
+// The system clock: a millisecond tick count and a sleep.
 #include "drivelib/Clock.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// The drive library's time source, replaceable in tests.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The outcome of one command: status, sense key, ASC and ASCQ.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The MMC commands the program sends, built byte by byte.
 #include "drivelib/CommandSet.h"
 
 #include "drivelib/MmcCommands.h"

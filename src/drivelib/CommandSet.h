@@ -1,3 +1,4 @@
+// The MMC commands the program sends, one wrapper each.
 #pragma once
 #include "drivelib/Aspi.h"
 #include "drivelib/LibraryOptions.h"

@@ -1,3 +1,4 @@
+// One entry of the device table: identity and address of a scanned device.
 #pragma once
 #include "drivelib/CommandOutcome.h"
 #include "drivelib/RequestBlock.h"

@@ -1,3 +1,4 @@
+// The program's drive library object: library text to the program's outputs.
 #pragma once
 #include "drivelib/CommandSet.h"
 #include "drivelib/DriveOutput.h"

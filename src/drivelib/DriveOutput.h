@@ -1,3 +1,4 @@
+// Where the drive library's trace, listing and record text goes.
 #pragma once
 #include <string_view>
 

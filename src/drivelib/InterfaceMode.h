@@ -1,3 +1,4 @@
+// The drive interface modes a back-end reports.
 #pragma once
 #include <cstdint>
 

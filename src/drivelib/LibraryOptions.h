@@ -1,3 +1,4 @@
+// The options the drive library reads while it builds commands.
 #pragma once
 
 namespace tavrel {

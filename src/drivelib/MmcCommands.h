@@ -1,3 +1,4 @@
+// Operation codes, lengths and fields of the MMC commands.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The execute-SCSI-command request block of one device.
 #pragma once
 #include <array>
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Sense key, ASC and ASCQ from fixed or descriptor format sense data.
 #pragma once
 #include <cstdint>
 #include <span>

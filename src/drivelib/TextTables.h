@@ -1,3 +1,4 @@
+// The code-to-text tables: sense keys, ASC/ASCQ, statuses, commands.
 #pragma once
 #include <cstdint>
 #include <span>

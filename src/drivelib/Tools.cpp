@@ -1,3 +1,4 @@
+// The library's output hooks, hex dump and outcome texts.
 #include "drivelib/Tools.h"
 
 #include "drivelib/TextTables.h"

@@ -1,3 +1,4 @@
+// The base of the drive library: output hooks, hex dump and code-to-text lookups.
 #pragma once
 #include "drivelib/CommandOutcome.h"
 

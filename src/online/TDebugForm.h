@@ -1,3 +1,4 @@
+// The hidden diagnostics window with the debug log.
 #pragma once
 // The hidden diagnostics window: the debug log, the execution log of the server scripts, and a paged
 // bar chart of that log, fetched through the window's own transport "T+V_1" once a hidden sequence of

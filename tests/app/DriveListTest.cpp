@@ -69,8 +69,9 @@ TEST(DriveList, ItemTextTrimsVendorAndProductButNotTheRevision) {
 
 TEST(DriveList, InquiryTextIsDataNeverAFormat) {
     DiscRig rig(Drive("%s%n\\u0001", "%x%x%x%x", PlusRwOnly)); // a control byte, escaped for JSON
-    EXPECT_EQ(rig.State.DriveItems.at(0), "[sim:test] %s%n\x01 %x%x%x%x [FW 1.00]");
-    EXPECT_EQ(rig.Record().at(4), "DRIVE_VENDOR_ID=%s%n\x01");
+    // The control byte is shown and recorded as ".", as every control byte of a drive's text.
+    EXPECT_EQ(rig.State.DriveItems.at(0), "[sim:test] %s%n. %x%x%x%x [FW 1.00]");
+    EXPECT_EQ(rig.Record().at(4), "DRIVE_VENDOR_ID=%s%n.");
 }
 
 TEST(DriveList, FeatureCodeMismatchLeavesTheFlagsFalse) {

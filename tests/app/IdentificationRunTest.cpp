@@ -1,6 +1,10 @@
 // The identification run on emulated drives: readiness, family decision, outcome, lock and record.
 #include "support/DiscRig.h"
 
+#include "app/core/UserCommands.h"
+
+#include <functional>
+
 using namespace tavrel;
 using namespace tavrel::test;
 
@@ -178,6 +182,82 @@ TEST(IdentificationRun, SendsOnlyTheCommandsOfTheRun) {
         "Inquiry",           "Get configuration", "Get configuration",  "Get configuration", "Test Unit Ready",
         "Get configuration", "Get configuration", "Read DVD structure", "Get performance",   "Mode sense"};
     EXPECT_EQ(names, expected);
+}
+
+// A reset while the run lets window messages through (Clear All in any log, an option toggle that
+// resets, a drive change) must leave the run writing into live objects: its later lines go to the new
+// record. Under ASan a run that wrote through a destroyed record stops the test.
+TEST(IdentificationRun, ResetsWhileARunProcessesMessagesAreSafe) {
+    struct Row {
+        const char* name;
+        std::function<void(DiscRig&)> action;
+        bool resets; // the record starts again
+    };
+    const Row rows[] = {
+        {"Clear All in the status log", [](DiscRig& r) { ClearAll(r.State, *r.Run, LogWindowId::Status); }, true},
+        {"Clear All in the drive capabilities", [](DiscRig& r) { ClearAll(r.State, *r.Run, LogWindowId::Device); },
+         true},
+        {"Clear All in the block listing", [](DiscRig& r) { ClearAll(r.State, *r.Run, LogWindowId::MediaBlock); },
+         true},
+        {"DiscardHeader toggled",
+         [](DiscRig& r) { ToggleStoredOption(r.State, r.Settings, *r.Run, StoredOption::DiscardHeader); }, true},
+        {"ReduceTransferLength toggled",
+         [](DiscRig& r) { ToggleStoredOption(r.State, r.Settings, *r.Run, StoredOption::ReduceTransferLength); }, true},
+        {"another drive selected", [](DiscRig& r) { r.Drives->SelectItem(1); }, false},
+        {"drive filter clicked", [](DiscRig& r) { r.Drives->DriveFilterClick(); }, false},
+    };
+    for (const char* disc : {"dvd+r", "dvd-r"}) {
+        for (const Row& row : rows) {
+            // The reset comes at the 1st, 2nd, ... status line the decoder prints, until the run ends first.
+            for (int fireAt = 1;; ++fireAt) {
+                DiscRig rig({ShippedProfile(disc), ShippedProfile("dvd+rw")});
+                bool done = false;
+                int seen = 0;
+                int guidsBefore = 0;
+                rig.State.Log.ProcessPendingMessages = [&] {
+                    const std::string& last = rig.State.Log.Window(LogWindowId::Status).Lines().back().Text;
+                    if (done || !rig.Run->Running() || rig.State.DiscKind == DiscKindNone ||
+                        last.find("Medium Detected") != std::string::npos ||
+                        last == "Disc Identification Completed Successfully" || ++seen < fireAt)
+                        return;
+                    done = true;
+                    guidsBefore = rig.Settings.GuidsMade;
+                    row.action(rig);
+                    EXPECT_FALSE(rig.State.MayClose) << row.name << " " << disc;
+                };
+                rig.Identify();
+                const std::string context =
+                    std::string(row.name) + " on " + disc + " at line " + std::to_string(fireAt);
+                if (!done) {
+                    EXPECT_GT(fireAt, 1) << context;
+                    break;
+                }
+                EXPECT_EQ(rig.Run->LastOutcome(), RunOutcome::Identified) << context;
+                EXPECT_EQ(rig.State.SelectedItem, 0) << context;
+                const auto& record = rig.Record();
+                ASSERT_GE(record.size(), 11u) << context;
+                EXPECT_EQ(record[0], "TEMPLATE_VERSION=001") << context;
+                EXPECT_EQ(
+                    std::count_if(record.begin(), record.end(),
+                                  [](const std::string& line) { return line.rfind("TEMPLATE_VERSION=", 0) == 0; }),
+                    1)
+                    << context;
+                char transaction[64];
+                std::snprintf(transaction, sizeof transaction, "TRANSACTION_ID={00000000-0000-0000-0000-%012d}",
+                              row.resets ? guidsBefore + 1 : guidsBefore);
+                EXPECT_EQ(record[3], transaction) << context; // the record of the reset, or the run's own
+                EXPECT_EQ(record.back().rfind("DRIVE_SPEED_DESC_COUNT=", 0), 0u) << context << ": " << record.back();
+                // The dialog's disc label belongs to the same record: set when the record has the identifier.
+                const bool hasIdentifier = std::any_of(record.begin(), record.end(), [](const std::string& line) {
+                    return line.rfind("UNIQUE_DISC_ID=", 0) == 0;
+                });
+                const std::string udi =
+                    std::string(disc) == "dvd+r" ? "[DVD+R:RICOHJPN-R03-002]" : "[DVD-R:MCC 03RG20]";
+                EXPECT_EQ(rig.State.Submission->DiscLabel, hasIdentifier ? udi : std::string(NotAvailable)) << context;
+                EXPECT_TRUE(rig.State.MayClose) << context;
+            }
+        }
+    }
 }
 
 namespace {

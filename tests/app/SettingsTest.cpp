@@ -8,6 +8,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 using namespace tavrel;
 using namespace tavrel::test;
 
@@ -70,13 +76,79 @@ TEST(LoadSettings, NotAvailableInstallationIdIsStoredAndKept) {
 
 TEST(LoadSettings, IncrementIdentifyCountStoresTheNewCount) {
     FakeSettings settings;
+    settings.Values["IdentifyCount"] = "9";
     std::int32_t counter = 9;
     IncrementIdentifyCount(settings, counter);
     EXPECT_EQ(counter, 10);
     EXPECT_EQ(settings.Values["IdentifyCount"], "10");
+    settings.Values["IdentifyCount"] = std::to_string(INT32_MAX);
     counter = INT32_MAX;
     IncrementIdentifyCount(settings, counter);
     EXPECT_EQ(counter, INT32_MIN);
+}
+
+// The count is what is stored now plus one: another process's identifications in the meantime count.
+TEST(LoadSettings, IncrementIdentifyCountAddsToWhatIsStoredNow) {
+    FakeSettings settings;
+    std::int32_t counter = LoadSettings(settings).IdentifyCounter;
+    settings.Values["IdentifyCount"] = "7"; // written by command-line runs while the window was open
+    IncrementIdentifyCount(settings, counter);
+    EXPECT_EQ(counter, 8);
+    EXPECT_EQ(settings.Values["IdentifyCount"], "8");
+    settings.Values["IdentifyCount"] = "junk";
+    IncrementIdentifyCount(settings, counter);
+    EXPECT_EQ(settings.Values["IdentifyCount"], "1");
+}
+
+// The command-line tool reads the settings and writes only the installation identifier, once.
+TEST(LoadSettings, CommandLineStartWritesOnlyTheFirstIdentifier) {
+    FakeSettings settings;
+    settings.Values = {{"CycleButtonImage", "1"}, {"ActiveButtonImage", "2"}, {"ForceSmallTransferLength", "YES"}};
+    const LoadedSettings first = LoadCommandLineSettings(settings);
+    EXPECT_EQ(settings.Written, std::vector<std::string>{"InstallationID"});
+    EXPECT_EQ(first.ButtonImage, 2); // as stored: the picture cycles per start of the window only
+    EXPECT_TRUE(first.Options.ReduceTransferLength);
+    settings.Written.clear();
+    EXPECT_EQ(LoadCommandLineSettings(settings).InstallationID, first.InstallationID);
+    EXPECT_TRUE(ReadStoredSettings(settings).Options.CycleButtonImage);
+    EXPECT_TRUE(settings.Written.empty());
+    EXPECT_EQ(settings.Values["ActiveButtonImage"], "2");
+}
+
+TEST(SettingsTable, EveryKeyParsesByItsRule) {
+    struct Row {
+        const char* name;
+        const char* stored; // nullptr: missing
+        bool on;
+        std::int64_t number;
+    };
+    const Row rows[] = {
+        {"AttachMediaBlock", nullptr, false, 0},
+        {"AttachMediaBlock", "YES", true, 0},
+        {"AttachMediaBlock", "yes", false, 0},
+        {"DiscardHeader", nullptr, true, 0},
+        {"DiscardHeader", "no", true, 0},
+        {"DiscardHeader", "NO", false, 0},
+        {"CheckForUpdate", nullptr, true, 0},
+        {"CheckForUpdate", "NO", false, 0},
+        {"ForceSmallTransferLength", "YES", true, 0},
+        {"CycleButtonImage", "2", true, 2},
+        {"CycleButtonImage", "x", false, 0},
+        {"ActiveButtonImage", nullptr, true, 1},
+        {"ActiveButtonImage", "+3", true, 3},
+        {"IdentifyCount", "99999999999", false, 0},
+        {"IdentifyCount", "-5", true, -5},
+        {"IdentifyCount", " 5", false, 0},
+    };
+    for (const Row& row : rows) {
+        SettingValues values;
+        if (row.stored)
+            values.Set(row.name, row.stored);
+        EXPECT_EQ(values.IsOn(row.name), row.on) << row.name << "=" << (row.stored ? row.stored : "<missing>");
+        EXPECT_EQ(values.Number(row.name), row.number) << row.name << "=" << (row.stored ? row.stored : "<missing>");
+    }
+    for (const SettingKey& key : SettingKeys)
+        EXPECT_EQ(FindSettingKey(key.Name), &key);
 }
 
 TEST(QtSettingsStore, RoundTripsTextAndMakesRegistryFormGuids) {
@@ -103,4 +175,53 @@ TEST(QtSettingsStore, RoundTripsTextAndMakesRegistryFormGuids) {
     raw.sync();
     QtSettingsStore again(file);
     EXPECT_EQ(again.ReadSetting("IdentifyCount"), "");
+}
+
+// A write that changes nothing leaves the file alone; a change is written once.
+TEST(QtSettingsStore, WritesOnlyWhatChanges) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath("Tavrel.conf");
+    QtSettingsStore store(file);
+    ASSERT_TRUE(store.WriteSetting("ActiveButtonImage", "1"));
+    struct stat before {};
+    ASSERT_EQ(::stat(file.toLocal8Bit().constData(), &before), 0);
+    EXPECT_TRUE(store.WriteSetting("ActiveButtonImage", "1"));
+    struct stat after {};
+    ASSERT_EQ(::stat(file.toLocal8Bit().constData(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino); // a write replaces the file; none happened
+    EXPECT_TRUE(store.WriteSetting("ActiveButtonImage", "2"));
+    EXPECT_EQ(QtSettingsStore(file).ReadSetting("ActiveButtonImage"), "2");
+}
+
+// N identifications from several processes at once, and from a store that stayed open meanwhile,
+// add exactly N.
+TEST(QtSettingsStore, ParallelProcessesCountEveryIdentification) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath("Tavrel.conf");
+    QtSettingsStore window(file); // a window left open, with its own view of the file
+    std::int32_t windowCounter = LoadSettings(window).IdentifyCounter;
+    constexpr int Processes = 20;
+    constexpr int EachCounts = 5;
+    std::vector<pid_t> children;
+    for (int i = 0; i < Processes; ++i) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            QtSettingsStore store(file);
+            std::int32_t counter = LoadCommandLineSettings(store).IdentifyCounter;
+            for (int n = 0; n < EachCounts; ++n)
+                IncrementIdentifyCount(store, counter);
+            std::_Exit(0);
+        }
+        children.push_back(child);
+    }
+    IncrementIdentifyCount(window, windowCounter);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    IncrementIdentifyCount(window, windowCounter);
+    EXPECT_EQ(windowCounter, Processes * EachCounts + 2);
+    EXPECT_EQ(QtSettingsStore(file).ReadSetting("IdentifyCount"), std::to_string(Processes * EachCounts + 2));
 }

@@ -200,6 +200,24 @@ TEST(Cli, CaptureReplaysAsTheSameIdentification) {
     std::filesystem::remove(file);
 }
 
+// The tool reads the settings and writes only the first installation identifier and the count; the
+// window's button picture stays as stored.
+TEST(Cli, WritesOnlyTheIdentifierAndTheCount) {
+    CliRun list;
+    list.Settings.Values = {{"CycleButtonImage", "1"}, {"ActiveButtonImage", "2"}};
+    ASSERT_EQ(list.Run({"list", "--simulate", "dvd+r"}), 0);
+    EXPECT_EQ(list.Settings.Written, std::vector<std::string>{"InstallationID"});
+    EXPECT_EQ(list.Settings.Values["ActiveButtonImage"], "2");
+
+    CliRun identify;
+    identify.Settings.Values = {
+        {"InstallationID", "{X}"}, {"IdentifyCount", "4"}, {"ActiveButtonImage", "2"}, {"CycleButtonImage", "1"}};
+    ASSERT_EQ(identify.Run({"identify", "--simulate", "dvd+r"}), 0);
+    EXPECT_EQ(identify.Settings.Written, std::vector<std::string>{"IdentifyCount"});
+    EXPECT_EQ(identify.Settings.Values["IdentifyCount"], "5");
+    EXPECT_EQ(identify.Settings.Values["ActiveButtonImage"], "2");
+}
+
 TEST(Cli, DriveNumberBelowOneHasAPlainMessage) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"identify", "--drive", "0"}, {"identify", "--drive", "-3"}, {"capture", "x.json", "--drive", "0"}}) {

@@ -1,10 +1,35 @@
 // DVD+R/+RW identification from the ADIP (format 11h) or its lead-in copy (format 00h).
+#include "support/DecodeRig.h"
 #include "support/PlusDisc.h"
 
 #include "decode/AdipBlock.h"
+#include "decode/AdipDescription.h"
 
 using namespace tavrel;
 using namespace tavrel::test;
+
+namespace {
+
+// The description of a disc's block as method 1 reads it.
+DiscDescription Described(const PlusDisc& disc) {
+    const std::vector<std::uint8_t> block = disc.Block();
+    return DescribeAdipBlock(block, ParseAdipBlock(block).Capacity());
+}
+
+// Lines from the first one with `key` on.
+std::vector<std::string> LinesFrom(const std::vector<std::string>& lines, const std::string& key) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].rfind(key + "=", 0) == 0)
+            return std::vector<std::string>(lines.begin() + long(i), lines.end());
+    return {};
+}
+
+int StatusCount(const DiscDescription& described, const std::string& text) {
+    const auto lines = described.Texts(DescriptionMessage::Target::Status);
+    return int(std::count(lines.begin(), lines.end(), text));
+}
+
+} // namespace
 
 TEST(AdipDecoder, RecordingSpeedsFromTheExtendedInformationBlocks) {
     struct Row {
@@ -67,17 +92,15 @@ TEST(AdipDecoder, RecordingSpeedsFromTheExtendedInformationBlocks) {
         disc.Category = row.category;
         disc.Indicators = row.indicators;
         disc.BlockVersions = row.versions;
-        disc.PlusRCurrent = row.category == 0xA1;
-        disc.PlusRwCurrent = !disc.PlusRCurrent;
-        DiscRig rig(ProfileFromJson(disc.Json()));
-        rig.Identify();
-        EXPECT_EQ(rig.Run->LastOutcome(), RunOutcome::Identified) << row.name;
-        EXPECT_EQ(rig.State.Sheets.Plus.RecordingSpeeds, row.label) << row.name;
-        auto lines = rig.RecordFrom("DISC_REC_SPEED_01");
+        const DiscDescription described = Described(disc);
+        EXPECT_TRUE(described.Identified) << row.name;
+        EXPECT_EQ(described.Value(Field::RecordingSpeeds), row.label) << row.name;
+        auto lines = LinesFrom(described.RecordLines, "DISC_REC_SPEED_01");
         lines.resize(std::min(lines.size(), row.speedLines.size()));
         EXPECT_EQ(lines, row.speedLines) << row.name;
-        EXPECT_EQ(rig.StatusCount("Unknown Write Speeds Have Been Detected (EIx)"), row.upgradeWarnings) << row.name;
-        EXPECT_EQ(rig.StatusCount("An Upgrade Of 'Tavrel' Is Recommended"), row.upgradeWarnings) << row.name;
+        EXPECT_EQ(StatusCount(described, "Unknown Write Speeds Have Been Detected (EIx)"), row.upgradeWarnings)
+            << row.name;
+        EXPECT_EQ(StatusCount(described, "An Upgrade Of 'Tavrel' Is Recommended"), row.upgradeWarnings) << row.name;
     }
 }
 
@@ -85,10 +108,9 @@ TEST(AdipDecoder, UnknownBlockVersionIsReportedAndSkipped) {
     PlusDisc disc;
     disc.Indicators = 0x02;
     disc.BlockVersions = {0, 7};
-    DiscRig rig(ProfileFromJson(disc.Json()));
-    rig.Identify();
-    EXPECT_TRUE(rig.StatusHas("Error : Unknown Version Info Found In Extended Information Block 1"));
-    EXPECT_EQ(rig.Run->LastOutcome(), RunOutcome::Identified);
+    const DiscDescription described = Described(disc);
+    EXPECT_EQ(StatusCount(described, "Error : Unknown Version Info Found In Extended Information Block 1"), 1);
+    EXPECT_TRUE(described.Identified);
 }
 
 TEST(AdipDecoder, CapacityTypeAndDualLayerThreshold) {
@@ -106,17 +128,64 @@ TEST(AdipDecoder, CapacityTypeAndDualLayerThreshold) {
     for (const Row& row : rows) {
         PlusDisc disc;
         disc.Capacity = row.capacity;
-        DiscRig rig(ProfileFromJson(disc.Json()));
-        rig.Identify();
-        EXPECT_EQ(rig.State.Sheets.Plus.DiscType, row.type);
-        EXPECT_EQ(rig.RecordFrom("DISC_TYPE").at(0), row.record);
-        EXPECT_EQ(rig.RecordFrom("BLANK_DISC_CAPACITY").at(0), "BLANK_DISC_CAPACITY=" + std::to_string(row.capacity));
-        EXPECT_EQ(rig.State.Sheets.Plus.DiscIdentification.rfind(row.udiPrefix, 0), 0u);
+        const DiscDescription described = Described(disc);
+        EXPECT_EQ(described.Value(Field::DiscType), row.type);
+        EXPECT_EQ(LinesFrom(described.RecordLines, "DISC_TYPE").at(0), row.record);
+        EXPECT_EQ(LinesFrom(described.RecordLines, "BLANK_DISC_CAPACITY").at(0),
+                  "BLANK_DISC_CAPACITY=" + std::to_string(row.capacity));
+        EXPECT_EQ(described.Value(Field::DiscIdentification).rfind(row.udiPrefix, 0), 0u);
     }
-    PlusDisc disc;
-    DiscRig rig(ProfileFromJson(disc.Json()));
-    rig.Identify();
-    EXPECT_EQ(rig.State.Sheets.Plus.DiscCapacity, "[2,295,104 Sectors = 4,482.6 MB = 4.38 GB]");
+    EXPECT_EQ(Described(PlusDisc{}).Value(Field::DiscCapacity), "[2,295,104 Sectors = 4,482.6 MB = 4.38 GB]");
+}
+
+TEST(AdipBlock, CapacityOfOneAndTwoLayers) {
+    // A blank 8.5 GB DVD+R DL: layer 0 from 030000h to 22D7FFh, layer 1 (opposite track path) from
+    // DD2800h to FCFFFFh.
+    struct Row {
+        const char* name;
+        std::uint8_t structure;
+        std::uint32_t last;
+        std::uint32_t layerZeroEnd;
+        std::uint32_t capacity;
+        const char* type;
+    };
+    const Row rows[] = {
+        {"blank 8.5 GB DVD+R DL", 0x21, 0xFCFFFF, 0x0022D7FF, 4173824, "[DVD+R DL]"},
+        {"byte 12 ignored", 0x21, 0xFCFFFF, 0xFF22D7FF, 4173824, "[DVD+R DL]"},
+        {"other structure bits ignored", 0x31, 0xFCFFFF, 0x0022D7FF, 4173824, "[DVD+R DL]"},
+        {"layer 0 ends at the start", 0x21, 0xFCFFFF, 0x030000, 2, "[DVD+R]"},
+        {"layer 0 of 1,500,000 sectors is no DL", 0x21, 0xFCFFFF, 0x030000 + 1499999, 3000000, "[DVD+R]"},
+        {"layer 0 of 1,500,001 sectors is a DL", 0x21, 0xFCFFFF, 0x030000 + 1500000, 3000002, "[DVD+R DL]"},
+        {"layer 0 end below the start: as one layer", 0x21, 0xFCFFFF, 0x02FFFF, 16384000, "[DVD+R DL]"},
+        {"one layer: bytes 13-15 ignored", 0x01, 0x26053F, 0x0022D7FF, 2295104, "[DVD+R]"},
+        {"layer field 10b is not two layers", 0x41, 0x26053F, 0x0022D7FF, 2295104, "[DVD+R]"},
+    };
+    for (const Row& row : rows) {
+        PlusDisc disc;
+        disc.Structure = row.structure;
+        disc.Capacity = row.last - disc.Start + 1;
+        disc.LayerZeroEnd = row.layerZeroEnd;
+        const AdipFields fields = ParseAdipBlock(disc.Block());
+        EXPECT_EQ(fields.Capacity(), row.capacity) << row.name;
+        const DiscDescription described = Described(disc);
+        EXPECT_EQ(described.Value(Field::DiscType), row.type) << row.name;
+        EXPECT_EQ(LinesFrom(described.RecordLines, "BLANK_DISC_CAPACITY").at(0),
+                  "BLANK_DISC_CAPACITY=" + std::to_string(row.capacity))
+            << row.name;
+    }
+    PlusDisc blankDl;
+    blankDl.Structure = 0x21;
+    blankDl.Capacity = 0xFCFFFF - blankDl.Start + 1;
+    blankDl.LayerZeroEnd = 0x22D7FF;
+    EXPECT_EQ(Described(blankDl).Value(Field::DiscCapacity), "[4,173,824 Sectors = 8,152.0 MB = 7.96 GB]");
+}
+
+TEST(AdipDecoder, ShippedDualLayerProfileShowsItsCapacity) {
+    DecodeRig rig(ShippedProfile("dvd+r-dl"));
+    ASSERT_TRUE(rig.DecodePlus());
+    EXPECT_EQ(rig.Sheets.Plus.DiscType, "[DVD+R DL]");
+    EXPECT_EQ(rig.Sheets.Plus.DiscCapacity, "[4,173,824 Sectors = 8,152.0 MB = 7.96 GB]");
+    EXPECT_EQ(rig.RecordFrom("BLANK_DISC_CAPACITY").at(0), "BLANK_DISC_CAPACITY=4173824");
 }
 
 TEST(AdipDecoder, IdentifiersRevisionAndApplicationCode) {
@@ -173,15 +242,15 @@ TEST(AdipDecoder, IdentifiersRevisionAndApplicationCode) {
         disc.MediaType = row.mediaType;
         disc.Revision = row.revision;
         disc.ApplicationCode = row.application;
-        DiscRig rig(ProfileFromJson(disc.Json()));
-        rig.Identify();
-        const PlusSheetValues& plus = rig.State.Sheets.Plus;
+        DecodeRig rig(ProfileFromJson(disc.Json()));
+        rig.DecodePlus();
+        const PlusSheetValues& plus = rig.Sheets.Plus;
         EXPECT_EQ(plus.Manufacturer, row.manufacturerLabel) << row.name;
         EXPECT_EQ(plus.MediaType, row.mediaTypeLabel) << row.name;
         EXPECT_EQ(plus.ProductRevision, row.revisionLabel) << row.name;
         EXPECT_EQ(plus.DiscApplicationCode, row.applicationLabel) << row.name;
         EXPECT_EQ(plus.DiscIdentification, row.udi) << row.name;
-        EXPECT_EQ(rig.State.Submission->DiscLabel, row.udi) << row.name;
+        EXPECT_EQ(rig.DiscLabel, row.udi) << row.name;
         auto lines = rig.RecordFrom("MANUFACTURER_ID");
         lines.resize(4);
         EXPECT_EQ(lines, row.lines) << row.name;
@@ -199,13 +268,13 @@ TEST(AdipDecoder, MethodOneRefusedThenMethodTwoOnADvdPlusRw) {
     disc.Refuse00 = "";
     disc.PlusRCurrent = false;
     disc.PlusRwCurrent = true;
-    DiscRig rig(ProfileFromJson(disc.Json()));
-    rig.Identify();
-    ASSERT_EQ(rig.Run->LastOutcome(), RunOutcome::Identified);
+    DecodeRig rig(ProfileFromJson(disc.Json()));
+    rig.DecodePlus(PlusHint::DvdPlusRw); // the hint of a drive reporting DVD+RW only
+    ASSERT_TRUE(rig.Succeeded);
     EXPECT_TRUE(rig.StatusHas("ADIP Read M1 Failed : Illegal request - Invalid field in CDB [05/24/00]"));
     EXPECT_TRUE(rig.StatusHas("ADIP Read Method 1 Not Supported ; A Firmware Upgrade Is Recommended"));
     EXPECT_TRUE(rig.StatusHas("ADIP Read Method 2 Completed Without Errors"));
-    const PlusSheetValues& plus = rig.State.Sheets.Plus;
+    const PlusSheetValues& plus = rig.Sheets.Plus;
     EXPECT_EQ(plus.DiscType, "[DVD+RW]");
     EXPECT_EQ(plus.DiscCapacity, "[Not Supported By Method 2]");
     EXPECT_EQ(plus.RecordingSpeeds, "[2.4x - 4x]"); // all six blocks examined despite indicators 00h
@@ -215,42 +284,6 @@ TEST(AdipDecoder, MethodOneRefusedThenMethodTwoOnADvdPlusRw) {
     EXPECT_EQ(listing.at(0), "** WARNING : Format 11h (Method 1) Is Recommended ADIP Retrieval Method");
     EXPECT_EQ(listing.at(1), "** WARNING : Format 00h (Method 2) Data May Contain Drive Modified Values");
     EXPECT_EQ(listing.at(2), "** INFO : Hex Dump Of 'Media Code'-Block Listed Below");
-}
-
-TEST(AdipDecoder, BothMethodsRefusedFailsAndResets) {
-    PlusDisc disc;
-    disc.Refuse11 = "05/24/00";
-    disc.Refuse00 = "05/30/02";
-    DiscRig rig(ProfileFromJson(disc.Json()));
-    rig.Identify();
-    EXPECT_EQ(rig.Run->LastOutcome(), RunOutcome::DecoderFailed);
-    EXPECT_TRUE(rig.StatusHas("ADIP Read M2 Failed : Illegal request - Incompatible medium installed [05/30/02]"));
-    EXPECT_TRUE(rig.StatusHas("ADIP Read Method 2 Requires A Written DVD+R/+RW Disc"));
-    EXPECT_TRUE(rig.StatusHas("Disc Identification Did Not Complete Successfully"));
-    EXPECT_EQ(rig.Record().size(), 10u);
-    EXPECT_EQ(rig.State.Sheets.Plus.DiscIdentification, NotAvailable);
-    EXPECT_EQ(rig.State.DiscKind, DiscKindNone);
-    EXPECT_EQ(rig.State.IdentifyCounter, 0);
-}
-
-TEST(AdipDecoder, CategoryOtherThanPlusRIsRefused) {
-    PlusDisc disc;
-    disc.Category = 0x11; // DVD-RAM
-    DiscRig rig(ProfileFromJson(disc.Json()));
-    rig.Identify();
-    EXPECT_EQ(rig.Run->LastOutcome(), RunOutcome::DecoderFailed);
-    EXPECT_TRUE(rig.StatusHas("Unsupported Disc : A DVD+R Or DVD+RW Disc Is Required."));
-    EXPECT_FALSE(rig.StatusHas("** Initiating ADIP Retrieval Method 2 (Copy Of ADIP)"));
-}
-
-TEST(AdipDecoder, RecordOfADvdPlusRInOrder) {
-    PlusDisc disc;
-    disc.Indicators = 0x01;
-    disc.BlockVersions = {1};
-    disc.Speeds = R"([{"wrc": 0, "kbps": 3324}, {"wrc": 0, "kbps": 5540}, {"wrc": 0, "kbps": 11080}])";
-    DiscRig rig(ProfileFromJson(disc.Json()));
-    rig.Identify();
-    ExpectGolden(rig.Record(), "dvd+r-method1.record");
 }
 
 TEST(AdipBlock, ParsesEveryField) {

@@ -1,4 +1,5 @@
 // The hex listing, the MEDIA_CODE record lines and the paste text.
+#include "support/DecodeRig.h"
 #include "support/PlusDisc.h"
 
 using namespace tavrel;
@@ -7,7 +8,7 @@ using namespace tavrel::test;
 namespace {
 
 // The hex dump lines of the 'Media Code'-block window (the INFO and WARNING lines left out).
-std::vector<std::string> DumpLines(const DiscRig& rig) {
+std::vector<std::string> DumpLines(const DecodeRig& rig) {
     std::vector<std::string> lines;
     for (const std::string& line : rig.Window(LogWindowId::MediaBlock))
         if (line.rfind("** ", 0) != 0)
@@ -15,7 +16,7 @@ std::vector<std::string> DumpLines(const DiscRig& rig) {
     return lines;
 }
 
-std::vector<std::string> MediaCodeLines(const DiscRig& rig) {
+std::vector<std::string> MediaCodeLines(const DecodeRig& rig) {
     std::vector<std::string> lines;
     for (const std::string& line : rig.Record())
         if (line.rfind("MEDIA_CODE_", 0) == 0 && line.rfind("MEDIA_CODE_COUNT", 0) != 0)
@@ -44,10 +45,10 @@ TEST(MediaCodeListing, LinesByHeaderAndPartialOptions) {
     };
     for (const Row& row : rows) {
         PlusDisc disc;
-        DiscRig rig(ProfileFromJson(disc.Json()));
-        rig.State.Options.DiscardHeader = row.discardHeader;
-        rig.State.Options.ReduceTransferLength = row.partial;
-        rig.Identify();
+        DecodeRig rig(ProfileFromJson(disc.Json()));
+        rig.Options.DiscardHeader = row.discardHeader;
+        rig.Options.ReduceTransferLength = row.partial;
+        rig.DecodePlus();
         const auto dump = DumpLines(rig);
         ASSERT_EQ(dump.size(), row.lines) << row.name;
         // Bytes past the end leave three blanks per slot: count the filled slots of the last line.
@@ -75,8 +76,8 @@ TEST(MediaCodeListing, RecordLineMatchesTheListingExample) {
     // Block bytes 16-31 of a DVD+R with indicators 01h, manufacturer ABCDEFGH, media type X01, revision 3.
     PlusDisc disc;
     disc.Indicators = 0x01;
-    DiscRig rig(ProfileFromJson(disc.Json()));
-    rig.Identify();
+    DecodeRig rig(ProfileFromJson(disc.Json()));
+    rig.DecodePlus();
     EXPECT_EQ(MediaCodeLines(rig).at(1),
               "MEDIA_CODE_02=0010 : 00 00 01 41 42 43 44 45  46 47 48 58 30 31 03 00   ...ABCDEFGHX01..");
     const auto record = rig.Record();
@@ -88,20 +89,20 @@ TEST(MediaCodeListing, RecordLineMatchesTheListingExample) {
 TEST(MediaCodeListing, PercentInTheBlockStaysLiteral) {
     PlusDisc disc;
     disc.Manufacturer = "%s%n%x%%";
-    DiscRig rig(ProfileFromJson(disc.Json()));
-    rig.Identify();
+    DecodeRig rig(ProfileFromJson(disc.Json()));
+    rig.DecodePlus();
     EXPECT_EQ(MediaCodeLines(rig).at(1).substr(14 + 58 + 3, 8), "%s%n%x%%");
-    EXPECT_EQ(rig.State.Sheets.Plus.Manufacturer, "[%s%n%x%%]");
+    EXPECT_EQ(rig.Sheets.Plus.Manufacturer, "[%s%n%x%%]");
     EXPECT_EQ(rig.RecordFrom("MANUFACTURER_ID").at(0), "MANUFACTURER_ID=%s%n%x%%");
 }
 
 TEST(MediaCodeListing, PasteTextOfADvdPlusR) {
     PlusDisc disc;
-    DiscRig rig(ProfileFromJson(disc.Json()));
-    rig.Identify();
+    DecodeRig rig(ProfileFromJson(disc.Json()));
+    rig.DecodePlus();
     const std::vector<std::string> expected = {
         std::string(64, '-'),
-        "** INFO : Data Below Is Formatted For " + rig.State.MediaSiteHost + "/DVDmedia",
+        "** INFO : Data Below Is Formatted For " + rig.MediaSiteHost + "/DVDmedia",
         "** INFO : 4-Byte Header Present But Has Been Cleared To Zero",
         "** INFO : Format 11h - ADIP Information",
         std::string(64, '-'),
@@ -114,5 +115,5 @@ TEST(MediaCodeListing, PasteTextOfADvdPlusR) {
         "DVD Media Type=DVD+R",
         "DVD Media Code=ABCDEFGHX01",
     };
-    EXPECT_EQ(rig.State.Sheets.PasteLines, expected);
+    EXPECT_EQ(rig.Sheets.PasteLines, expected);
 }

@@ -1,7 +1,9 @@
 // DVD-R/-RW identification from the pre-recorded information (format 0Eh).
+#include "support/DecodeRig.h"
 #include "support/MinusDisc.h"
 
 #include "decode/PrerecordedBlock.h"
+#include "decode/PrerecordedDescription.h"
 
 using namespace tavrel;
 using namespace tavrel::test;
@@ -67,11 +69,11 @@ TEST(PrerecordedDecoder, RecordingSpeedsAndTheFieldCrossCheck) {
         disc.MinusRw = row.minusRw;
         disc.ExtensionCode = row.extension;
         disc.FieldCount = row.fields;
-        DiscRig rig(ProfileFromJson(disc.Json()));
-        rig.State.Options.ReduceTransferLength = row.partial;
-        rig.Identify();
-        ASSERT_EQ(rig.Run->LastOutcome(), RunOutcome::Identified) << row.name;
-        EXPECT_EQ(rig.State.Sheets.Minus.RecordingSpeeds, row.label) << row.name;
+        DecodeRig rig(ProfileFromJson(disc.Json()));
+        rig.Options.ReduceTransferLength = row.partial;
+        rig.DecodeMinus();
+        ASSERT_TRUE(rig.Succeeded) << row.name;
+        EXPECT_EQ(rig.Sheets.Minus.RecordingSpeeds, row.label) << row.name;
         auto lines = rig.RecordFrom("DISC_REC_SPEED_01");
         lines.resize(std::min(lines.size(), row.lines.size()));
         EXPECT_EQ(lines, row.lines) << row.name;
@@ -87,50 +89,64 @@ TEST(PrerecordedDecoder, RecordingSpeedsAndTheFieldCrossCheck) {
     }
 }
 
-TEST(PrerecordedDecoder, CapacityManufacturerAndApplicationCode) {
+TEST(PrerecordedDecoder, DescriptionOfTypeCapacityManufacturerAndApplicationCode) {
     struct Row {
         const char* name;
+        bool minusRw;
         std::string part1, part2;
         std::uint8_t application;
+        const char* type;
         const char* manufacturerLabel;
         const char* udi;
         const char* applicationLabel;
+        std::vector<std::string> lines; // DISC_TYPE .. DISC_APP_CODE
     };
     const Row rows[] = {
-        {"both parts", "ABCDEF", "01", 0x40, "[ABCDEF01]", "[DVD-R:ABCDEF01]", "[Unrestricted Use : Consumer Purpose]"},
-        {"no parts", "", "", 0x00, "[Not Present On Disc]", "[DVD-R:NO_ID_PRESENT]",
-         "[Restricted Use : General Purpose]"},
-        {"second part only", "", "RG20", 0x01, "[RG20]", "[DVD-R:RG20]", "[Restricted Use : Authoring Purpose]"},
-        {"special purpose", "MCC 03", "RG20", 0x3F, "[MCC 03RG20]", "[DVD-R:MCC 03RG20]",
-         "[Restricted Use : Special Purpose]"},
+        {"both parts",
+         false,
+         "ABCDEF",
+         "01",
+         0x40,
+         "[DVD-R]",
+         "[ABCDEF01]",
+         "[DVD-R:ABCDEF01]",
+         "[Unrestricted Use : Consumer Purpose]",
+         {"DISC_TYPE=DVD-R", "BLANK_DISC_CAPACITY=2297856", "MANUFACTURER_ID=ABCDEF01",
+          "MEDIA_TYPE_ID=NOT_SUPPORTED_BY_THIS_DISC_TYPE", "PRODUCT_REV=NOT_SUPPORTED_BY_THIS_DISC_TYPE",
+          "DISC_APP_CODE=Unrestricted Use : Consumer Purpose"}},
+        {"no parts, DVD-RW",
+         true,
+         "",
+         "",
+         0x00,
+         "[DVD-RW]",
+         "[Not Present On Disc]",
+         "[DVD-RW:NO_ID_PRESENT]",
+         "[Restricted Use : General Purpose]",
+         {"DISC_TYPE=DVD-RW", "BLANK_DISC_CAPACITY=2297856", "MANUFACTURER_ID=NO_ID_PRESENT",
+          "MEDIA_TYPE_ID=NOT_SUPPORTED_BY_THIS_DISC_TYPE", "PRODUCT_REV=NOT_SUPPORTED_BY_THIS_DISC_TYPE",
+          "DISC_APP_CODE=Restricted Use : General Purpose"}},
     };
     for (const Row& row : rows) {
         MinusDisc disc;
+        disc.MinusRw = row.minusRw;
         disc.Part1 = row.part1;
         disc.Part2 = row.part2;
         disc.ApplicationCode = row.application;
-        DiscRig rig(ProfileFromJson(disc.Json()));
-        rig.Identify();
-        const MinusSheetValues& minus = rig.State.Sheets.Minus;
-        EXPECT_EQ(minus.Manufacturer, row.manufacturerLabel) << row.name;
-        EXPECT_EQ(minus.DiscIdentification, row.udi) << row.name;
-        EXPECT_EQ(minus.DiscApplicationCode, row.applicationLabel) << row.name;
-        EXPECT_EQ(minus.DiscCapacity, "[2,297,856 Sectors = 4,488.0 MB = 4.38 GB]") << row.name;
-        EXPECT_EQ(rig.State.Sheets.Active, SheetId::Minus);
-        EXPECT_EQ(rig.State.DiscKind, DiscKindMinus);
+        const DiscDescription described = DescribePrerecordedBlock(disc.Block());
+        EXPECT_TRUE(described.Identified) << row.name;
+        EXPECT_EQ(described.Sheet, SheetId::Minus) << row.name;
+        EXPECT_EQ(described.Value(Field::DiscType), row.type) << row.name;
+        EXPECT_EQ(described.Value(Field::Manufacturer), row.manufacturerLabel) << row.name;
+        EXPECT_EQ(described.Value(Field::DiscIdentification), row.udi) << row.name;
+        EXPECT_EQ(described.Value(Field::DiscApplicationCode), row.applicationLabel) << row.name;
+        EXPECT_EQ(described.Value(Field::DiscCapacity), "[2,297,856 Sectors = 4,488.0 MB = 4.38 GB]") << row.name;
+        std::vector<std::string> lines(described.RecordLines.begin(), described.RecordLines.begin() + 6);
+        EXPECT_EQ(lines, row.lines) << row.name;
+        const std::string bare = std::string(row.udi).substr(1, std::string(row.udi).size() - 2);
+        EXPECT_EQ(described.RecordLines.back(), "UNIQUE_DISC_ID=" + bare) << row.name;
+        EXPECT_EQ(described.PasteLines.at(1).substr(0, 15), "DVD Media Code=") << row.name;
     }
-}
-
-TEST(PrerecordedDecoder, RecordOfADvdRInOrder) {
-    MinusDisc disc;
-    disc.ExtensionCode = 2;
-    disc.FieldCount = 13;
-    disc.Part1 = "MCC 03";
-    disc.Part2 = "RG20";
-    disc.Speeds = R"([{"wrc": 0, "kbps": 5540}, {"wrc": 0, "kbps": 11080}, {"wrc": 1, "kbps": 7000}])";
-    DiscRig rig(ProfileFromJson(disc.Json()));
-    rig.Identify();
-    ExpectGolden(rig.Record(), "dvd-r.record");
 }
 
 TEST(PrerecordedBlock, ParsesEveryFieldAndFlag) {

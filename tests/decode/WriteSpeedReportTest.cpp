@@ -1,4 +1,5 @@
 // The drive capabilities window: GET PERFORMANCE and MODE SENSE write speeds.
+#include "support/DecodeRig.h"
 #include "support/PlusDisc.h"
 
 #include "decode/WriteSpeedReport.h"
@@ -9,22 +10,23 @@ using namespace tavrel::test;
 namespace {
 
 // A DVD+R (or with `minus`, a DVD-R) in a drive that reports the given speeds.
-DiscRig IdentifiedWith(const std::string& performance, const std::string& modeSense = "{}") {
+DecodeRig IdentifiedWith(const std::string& performance, const std::string& modeSense = "{}") {
     PlusDisc disc;
     disc.Speeds = performance + R"(, "modeSense": )" + modeSense;
-    DiscRig rig(ProfileFromJson(disc.Json()));
-    rig.Identify();
+    DecodeRig rig(ProfileFromJson(disc.Json()));
+    rig.DecodePlus();
     return rig;
 }
 
-std::vector<std::string> Lines(const DiscRig& rig) {
+std::vector<std::string> Lines(const DecodeRig& rig) {
     return rig.Window(LogWindowId::Device);
 }
 
 } // namespace
 
 TEST(WriteSpeedReport, DvdPlusRSpeedsAndTheirRecordLines) {
-    DiscRig rig = IdentifiedWith(R"([{"wrc": 0, "kbps": 3324}, {"wrc": 0, "kbps": 5540}, {"wrc": 0, "kbps": 11080}])");
+    DecodeRig rig =
+        IdentifiedWith(R"([{"wrc": 0, "kbps": 3324}, {"wrc": 0, "kbps": 5540}, {"wrc": 0, "kbps": 11080}])");
     const std::vector<std::string> expected = {
         "** INFO : An Empty Writable Disc Is Recommended For Accurate Results",
         "** INFO : ACME DVD WRITER [FW 1.00]",
@@ -65,31 +67,22 @@ TEST(WriteSpeedReport, DescriptorMatchingByFamily) {
          "Descriptor #1 =  5540 KBPS (4.00x) - [CLV/Non-Pure CAV] - [Invalid Entry]", true},
     };
     for (const Row& row : rows) {
-        DiscRig rig(ProfileFromJson(PlusDisc{}.Json()));
-        DecodeContext context{*rig.Drive,
-                              rig.State.Log,
-                              rig.State.Submission->Record,
-                              rig.State.Sheets,
-                              rig.State.Listing,
-                              rig.State.Options,
-                              row.discKind,
-                              "",
-                              nullptr,
-                              ""};
-        rig.State.Listing.RecordIndex = 1;
+        DecodeRig rig(ProfileFromJson(PlusDisc{}.Json()));
+        DecodeContext context = rig.Context(row.discKind);
+        rig.Listing.RecordIndex = 1;
         EXPECT_EQ(DescriptorLine(context, DriveSpeed::Source::GetPerformance, 0, row.kbps, row.rotation), row.invalid)
             << row.name;
         ASSERT_FALSE(Lines(rig).empty());
         EXPECT_EQ(Lines(rig).back(), row.line) << row.name;
-        const LogLine& line = rig.State.Log.Window(LogWindowId::Device).Lines().back();
+        const LogLine& line = rig.Log.Window(LogWindowId::Device).Lines().back();
         EXPECT_EQ(line.TextColour, row.invalid ? Colour::Red : Colour::Black) << row.name;
-        EXPECT_EQ(rig.State.Log.StatusColour, Colour::Black) << row.name;
+        EXPECT_EQ(rig.Log.StatusColour, Colour::Black) << row.name;
         EXPECT_EQ(rig.RecordFrom("DRIVE_SPEED_DESC_01").empty(), row.invalid) << row.name;
     }
 }
 
 TEST(WriteSpeedReport, InvalidSpeedsWarnAndAreNotRecorded) {
-    DiscRig rig = IdentifiedWith(R"([{"wrc": 0, "kbps": 7000}, {"wrc": 0, "kbps": 5540}])");
+    DecodeRig rig = IdentifiedWith(R"([{"wrc": 0, "kbps": 7000}, {"wrc": 0, "kbps": 5540}])");
     const auto lines = Lines(rig);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "** WARNING : Drive May Have Returned Incorrect Descriptors"),
               lines.end());
@@ -98,7 +91,7 @@ TEST(WriteSpeedReport, InvalidSpeedsWarnAndAreNotRecorded) {
 }
 
 TEST(WriteSpeedReport, ModeSensePageAnnouncingTwentyFiveDescriptors) {
-    DiscRig rig = IdentifiedWith("[]", R"({"announced": 25, "descriptors": [{"rotation": 0, "kbps": 5540}]})");
+    DecodeRig rig = IdentifiedWith("[]", R"({"announced": 25, "descriptors": [{"rotation": 0, "kbps": 5540}]})");
     const auto lines = Lines(rig);
     const auto start =
         std::find(lines.begin(), lines.end(), "** INFO : MODE SENSE Write Speed Descriptor(s) [Legacy Command]");
@@ -114,8 +107,8 @@ TEST(WriteSpeedReport, RefusedCommandsAndAForeignModePage) {
     PlusDisc disc;
     disc.Speeds = R"([], "raw": {"AC": {"sense": "05/20/00"},
         "5A": {"hex": "00 6E 00 00 00 00 00 00 AA 5C"}})";
-    DiscRig rig(ProfileFromJson(disc.Json()));
-    rig.Identify();
+    DecodeRig rig(ProfileFromJson(disc.Json()));
+    rig.DecodePlus();
     const auto lines = Lines(rig);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "** WARNING : Drive Did Not Report Any Write Speed Descriptors"),
               2);

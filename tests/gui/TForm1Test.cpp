@@ -3,6 +3,7 @@
 #include "support/FakeClock.h"
 #include "support/StandInWebClient.h"
 
+#include "app/gui/ApplicationSetup.h"
 #include "app/gui/SingleInstance.h"
 #include "app/gui/TAboutForm.h"
 #include "app/gui/TForm1.h"
@@ -18,6 +19,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -26,6 +30,10 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 
 using namespace tavrel;
 
@@ -100,6 +108,29 @@ struct Harness {
         QTRY_VERIFY_WITH_TIMEOUT(!Window->PollDiscTimer->isActive(), 5000);
     }
 };
+
+// Switches LC_NUMERIC to a locale with a decimal comma, as QApplication does for a German user; when
+// the machine has none, one is generated with localedef into `folder` (LOCPATH). False when impossible.
+bool UseCommaLocale(const QTemporaryDir& folder) {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
+        if (std::setlocale(LC_NUMERIC, name))
+            return true;
+    const QString target = folder.filePath(QStringLiteral("de_DE.UTF-8"));
+    const int status =
+        QProcess::execute(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("de_DE"),
+                                                        QStringLiteral("-f"), QStringLiteral("UTF-8"), target});
+    if (status != 0 && status != 1) // 1: written with warnings
+        return false;
+    qputenv("LOCPATH", folder.path().toLocal8Bit());
+    return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+}
+
+QAction* PopupItem(LogRichEdit* window, const char* name) {
+    for (QAction* item : window->PopupMenu()->actions())
+        if (item->objectName() == QLatin1String(name))
+            return item;
+    return nullptr;
+}
 
 bool SameImage(const QIcon& icon, const char* name) {
     return icon.pixmap(QSize(16, 16)).toImage() == NamedBitmap(name).toImage();
@@ -389,6 +420,140 @@ private slots:
         QCOMPARE(about.VersionLabel->text(), QStringLiteral("V3.2 Build#2 [DEC-5-2003]"));
         QCOMPARE(about.VersionLabel->x() + about.VersionLabel->width(), about.width() - 1);
         QCOMPARE(about.VersionLabel->y(), 1);
+    }
+
+    // Numbers in the window, the trace and the record use "." in a comma locale too: the program puts
+    // the C library's number formatting back after QApplication switched it.
+    void numbersUseAPointInACommaLocale() {
+        QTemporaryDir folder;
+        if (!UseCommaLocale(folder))
+            QFAIL("no locale with a decimal comma could be set up (localedef and the locales package)");
+        char probe[16];
+        std::snprintf(probe, sizeof probe, "%.2f", 2.4);
+        QCOMPARE(QString::fromLatin1(probe), QStringLiteral("2,40")); // the comma locale is in effect
+        PrepareApplication();
+        Harness h({"dvd+r"});
+        h.IdentifyAndWait();
+        QVERIFY(h.Window->DeviceWindow->toPlainText().contains(QStringLiteral("(8.00x)")));
+        QVERIFY(h.Window->DebugForm->DebugMemo->toPlainText().contains(
+            QRegularExpression(QStringLiteral("\\([0-9]+\\.[0-9]{3} sec\\)"))));
+        QVERIFY(!h.Window->DebugForm->DebugMemo->toPlainText().contains(
+            QRegularExpression(QStringLiteral("\\([0-9]+,[0-9]{3} sec\\)"))));
+        const auto& record = h.Window->State().Submission->Record.Lines();
+        QVERIFY(std::find(record.begin(), record.end(), "DRIVE_SPEED_DESC_01=2.4") != record.end());
+        QVERIFY(std::find(record.begin(), record.end(), "DISC_REC_SPEED_01=2.4") != record.end());
+        QCOMPARE(h.Label("P_RecordingSpeedsLabel"), QStringLiteral("[2.4x - 4x - 8x]"));
+        QCOMPARE(h.Label("P_DiscCapacity_Label"), QStringLiteral("[2,295,104 Sectors = 4,482.6 MB = 4.38 GB]"));
+        std::setlocale(LC_NUMERIC, "C");
+    }
+
+    // Bold text is really bold: the sheet captions' face puts clearly more ink on the page than the
+    // regular face of the same family.
+    void boldFaceIsReallyBold() {
+        PrepareApplication();
+        const auto ink = [](bool bold) {
+            QFont font(QStringLiteral("Tahoma"), 9);
+            font.setBold(bold);
+            QImage image(400, 40, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                             QStringLiteral("Disc Type : DVD+R/+RW Medium Detected"));
+            painter.end();
+            long sum = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    sum += 255 - qGray(image.pixel(x, y));
+            return sum;
+        };
+        const long regular = ink(false);
+        const long bold = ink(true);
+        QVERIFY2(bold * 10 >= regular * 13,
+                 qPrintable(QStringLiteral("ink regular %1, bold %2").arg(regular).arg(bold)));
+        QCOMPARE(QFontInfo(QFont(QStringLiteral("Tahoma"), 9)).family(), QFontInfo([] {
+                                                                             QFont bold(QStringLiteral("Tahoma"), 9);
+                                                                             bold.setBold(true);
+                                                                             return bold;
+                                                                         }())
+                                                                             .family());
+    }
+
+    // Window titles are exactly their captions: no application display name is appended.
+    void titlesAreExactlyTheCaptions() {
+        PrepareApplication();
+        QCOMPARE(QGuiApplication::applicationName(), QStringLiteral("Tavrel"));
+        const QString name = QGuiApplication::applicationName();
+        QGuiApplication::setApplicationName(QStringLiteral("Probe"));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Probe")); // none set of its own
+        QGuiApplication::setApplicationName(name);
+        Harness h({"dvd+r"});
+        QCOMPARE(h.Window->AboutForm->windowTitle(), QStringLiteral("About..."));
+    }
+
+    // The title bar's close button is gone while closing is refused and back afterwards.
+    void closeButtonIsRemovedDuringARun() {
+        Harness h({"slow-spin-up"});
+        h.Window->show();
+        QVERIFY(h.Window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        h.Window->PollDiscTimer->setInterval(50);
+        QTest::mouseClick(h.Window->ADIP_Button, Qt::LeftButton);
+        QVERIFY(h.Window->PollDiscTimer->isActive());
+        QVERIFY(!h.Window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(h.Window->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!h.Window->PollDiscTimer->isActive(), 5000);
+        QVERIFY(h.Window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(h.Window->isVisible());
+    }
+
+    // The whole frame sits in the middle of the screen, measured on the window's real size.
+    void windowIsCentredOnItsFrame() {
+        Harness h({"dvd+r"});
+        h.Window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(h.Window.get()));
+        QTest::qWait(10);
+        const QPoint screenCentre = h.Window->screen()->availableGeometry().center();
+        const QPoint frameCentre = h.Window->frameGeometry().center();
+        QVERIFY2((screenCentre - frameCentre).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("frame centre %1,%2, screen centre %3,%4")
+                                .arg(frameCentre.x())
+                                .arg(frameCentre.y())
+                                .arg(screenCentre.x())
+                                .arg(screenCentre.y())));
+    }
+
+    // "Clear All" in each log and the resetting option items while a run is decoding: the run ends
+    // normally and its later lines go to the new record (the same commands run under ASan in app_tests).
+    void resetsDuringARunAreSafe() {
+        const char* items[] = {"StatusClearAll", "DeviceClearAll", "MediaClearAll", "DiscardHeader",
+                               "ReduceTransferLength"};
+        for (const char* name : items) {
+            Harness h({"dvd+r"});
+            QAction* item = h.Window->findChild<QAction*>(QString::fromLatin1(name));
+            for (LogRichEdit* window : {h.Window->StatusWindow, h.Window->DeviceWindow, h.Window->MediaBlockWindow})
+                if (!item)
+                    item = PopupItem(window, name);
+            QVERIFY2(item, name);
+            bool fired = false;
+            QTimer watch;
+            watch.setInterval(0);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (fired || !h.Window->Run().Running() || h.Window->State().DiscKind == DiscKindNone)
+                    return;
+                fired = true;
+                item->trigger(); // the Advanced menu is locked; the command itself must still be safe
+            });
+            watch.start();
+            h.IdentifyAndWait();
+            watch.stop();
+            QVERIFY2(fired, name);
+            QCOMPARE(h.Window->Run().LastOutcome(), RunOutcome::Identified);
+            const auto& record = h.Window->State().Submission->Record.Lines();
+            QCOMPARE(record.front(), std::string("TEMPLATE_VERSION=001"));
+            QCOMPARE(record.back(), std::string("DRIVE_SPEED_DESC_COUNT=3"));
+            QVERIFY(h.Window->Exit->isEnabled());
+        }
     }
 
     void secondInstanceIsRefused() {

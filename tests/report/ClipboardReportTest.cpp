@@ -95,6 +95,12 @@ TEST(ClipboardFormats, PlainRtfAndHtml) {
     EXPECT_EQ(rtf, "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Courier "
                    "New;}}\\viewkind4\\uc1\\pard\\f0\\fs16\r\n\\par C:\\\\x\r\n\\par y\r\n\\par } ");
 
+    // Braces are escaped; letters beyond ASCII (the drive's and disc's Windows-1252 texts, shown in
+    // UTF-8) become Unicode escapes with a fallback.
+    EXPECT_NE(FormatClipboardText("{A\xc3\x85\xc2\xb0\xe2\x80\xba}", ClipboardForm::Rtf)
+                  .find("\\{A\\u197?\\u176?\\u8250?\\}"),
+              std::string::npos);
+
     const std::string html = FormatClipboardText("a<b>&c   d", ClipboardForm::Html);
     const std::string fragment = "<FONT FACE=\"Courier New\"><BR>a&lt;b&gt;&amp;c&nbsp;&nbsp; d<BR></FONT>";
     EXPECT_NE(html.find("<BODY><!--StartFragment -->" + fragment + "<!--EndFragment -->"), std::string::npos);

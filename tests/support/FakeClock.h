@@ -1,3 +1,4 @@
+// A test clock that never waits.
 #pragma once
 #include "drivelib/Clock.h"
 

@@ -1,3 +1,4 @@
+// A settings store in memory for tests.
 #pragma once
 #include "ui/settings/SettingsAccess.h"
 
@@ -13,6 +14,7 @@ public:
     std::map<std::string, std::string> Values;
     int GuidsMade = 0;
     bool GuidFails = false;
+    std::vector<std::string> Written; // the names written, in order
 
     std::string ReadSetting(const std::string& name) override {
         auto it = Values.find(name);
@@ -20,6 +22,7 @@ public:
     }
     bool WriteSetting(const std::string& name, const std::string& text) override {
         Values[name] = text;
+        Written.push_back(name);
         return true;
     }
     std::vector<std::string> ValueNames(const std::string& group) override {

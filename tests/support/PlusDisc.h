@@ -1,6 +1,8 @@
 #pragma once
 // Profiles of DVD+R/+RW discs built from a few block bytes, for the decoder tests.
-#include "support/DiscRig.h"
+#include "support/Profiles.h"
+
+#include <cstdint>
 
 namespace tavrel::test {
 
@@ -24,7 +26,10 @@ struct PlusDisc {
     bool PlusRwCurrent = false;
     std::string Speeds = R"([{"wrc": 0, "kbps": 3324}])";
 
-    std::string BlockHexText() const {
+    std::uint8_t Structure = 0;     // block byte 2: layers less one in bits 6-5
+    std::uint32_t LayerZeroEnd = 0; // block bytes 12-15: the end of layer 0 on a two-layer disc
+
+    std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> SetBytes() const {
         std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> bytes{
             {0, {Category}},
             {4, Be32(Start)},
@@ -33,11 +38,15 @@ struct PlusDisc {
             {19, std::vector<std::uint8_t>(Manufacturer.begin(), Manufacturer.end())},
             {27, std::vector<std::uint8_t>(MediaType.begin(), MediaType.end())},
             {30, {Revision}},
+            {2, {Structure}},
+            {12, Be32(LayerZeroEnd)},
         };
         for (std::size_t n = 0; n < BlockVersions.size(); ++n)
             bytes.push_back({64 + 32 * n, {BlockVersions[n]}});
-        return BlockHex(bytes);
+        return bytes;
     }
+    std::vector<std::uint8_t> Block() const { return BlockBytes(SetBytes()); }
+    std::string BlockHexText() const { return BlockHex(SetBytes()); }
 
     std::string Json() const {
         const std::string block = BlockHexText();

@@ -1,3 +1,4 @@
+// A drive library output that records what the library writes, for tests.
 #pragma once
 #include "drivelib/DriveCommands.h"
 

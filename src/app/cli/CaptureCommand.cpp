@@ -1,3 +1,4 @@
+// "tavrel-cli capture": records a real drive's answers as an emulator profile.
 #include "app/cli/CaptureCommand.h"
 
 #include "drivelib/MmcCommands.h"

@@ -1,3 +1,4 @@
+// "tavrel-cli capture": records a real drive's answers as an emulator profile.
 #pragma once
 #include "app/cli/CliSession.h"
 

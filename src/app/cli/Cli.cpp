@@ -1,3 +1,4 @@
+// The command-line tool's argument parsing and dispatch to its commands.
 #include "app/cli/Cli.h"
 
 #include "app/cli/CaptureCommand.h"

@@ -1,3 +1,4 @@
+// The command-line tool's entry: arguments in, exit code out.
 #pragma once
 #include "app/cli/CliSession.h"
 

@@ -1,3 +1,4 @@
+// The command-line tool's session: the core wired as the window wires it, logs printed.
 #include "app/cli/CliSession.h"
 
 #include "ui/settings/LoadSettings.h"
@@ -21,7 +22,8 @@ const char* AnsiColour(const LogLine& line) {
 CliSession::CliSession(CliEnvironment& environment, const SessionOptions& options)
     : env_(environment), options_(options) {
     State.Log.SetListener(this);
-    const LoadedSettings loaded = LoadSettings(env_.Settings);
+    // The tool reads the settings and writes only what it must: the identifier on first use, the count.
+    const LoadedSettings loaded = LoadCommandLineSettings(env_.Settings);
     State.InstallationID = loaded.InstallationID;
     State.IdentifyCounter = loaded.IdentifyCounter;
     State.Options.DiscardHeader = loaded.Options.DiscardHeader && !options.KeepHeader;

@@ -1,3 +1,4 @@
+// The command-line tool's session: the core wired as the window wires it, logs printed.
 #pragma once
 #include "app/core/DriveList.h"
 #include "app/core/IdentificationRun.h"

@@ -1,7 +1,9 @@
+// "tavrel-cli identify": one identification and its report, record or JSON.
 #include "app/cli/IdentifyCommand.h"
 
 #include "app/cli/JsonResult.h"
 #include "app/core/StateReport.h"
+#include "drivelib/OutsideText.h"
 
 #include <ostream>
 
@@ -54,7 +56,7 @@ int RunIdentify(CliEnvironment& environment, IdentifyRequest request) {
         environment.Out << JsonResult(session, outcome, exitCode, JsonRequestOf(request)) << '\n';
     } else if (request.Record) {
         for (const std::string& line : session.State.Submission->Record.Lines())
-            environment.Out << line << '\n';
+            environment.Out << DisplayText(line) << '\n'; // the drive's and disc's bytes as characters
     } else if (outcome == RunOutcome::Identified) {
         PrintReport(environment, session, request);
     }

@@ -1,3 +1,4 @@
+// "tavrel-cli identify": one identification and its report, record or JSON.
 #pragma once
 #include "app/cli/CliSession.h"
 

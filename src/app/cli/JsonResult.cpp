@@ -1,4 +1,7 @@
+// The JSON document of one identification.
 #include "app/cli/JsonResult.h"
+
+#include "drivelib/OutsideText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,18 +30,10 @@ const char* OutcomeName(RunOutcome outcome) {
     }
 }
 
-// "Disc Type :              " -> "Disc Type"
-std::string FieldName(const char* caption) {
-    std::string name = caption;
-    const std::size_t colon = name.find(" :");
-    return colon == std::string::npos ? name : name.substr(0, colon);
-}
-
 ordered_json Fields(const ResultSheets& sheets, SheetId sheet) {
     ordered_json fields = ordered_json::object();
-    fields[FieldName(Caption::DiscIdentification)] = sheets.Identification(sheet);
-    for (const SheetRow& row : sheets.ValueRows(sheet))
-        fields[FieldName(row.Caption)] = *row.Value;
+    for (const SheetRow& row : sheets.FieldRows(sheet))
+        fields[row.Field->Name] = *row.Value;
     return fields;
 }
 
@@ -46,8 +41,10 @@ ordered_json RecordLines(const std::vector<std::string>& lines) {
     ordered_json record = ordered_json::array();
     for (const std::string& line : lines) {
         const std::size_t equals = line.find('=');
-        record.push_back({{"key", line.substr(0, equals)},
-                          {"value", equals == std::string::npos ? std::string() : line.substr(equals + 1)}});
+        // The record keeps the Windows-1252 bytes of drive and disc texts; the document shows them.
+        record.push_back(
+            {{"key", line.substr(0, equals)},
+             {"value", equals == std::string::npos ? std::string() : DisplayText(line.substr(equals + 1))}});
     }
     return record;
 }
@@ -77,12 +74,9 @@ std::string JsonResult(const CliSession& session, const std::string& outcome, in
     ordered_json document;
     document["outcome"] = outcome;
     document["exitCode"] = exitCode;
-    document["drive"] = {{"item", state.SelectedItemText()},
-                         {"vendor", drive.Vendor},
-                         {"product", drive.Product},
-                         {"firmware", drive.Firmware},
-                         {"writesDvdPlusR", drive.PlusRWrite},
-                         {"writesDvdPlusRw", drive.PlusRwWrite},
+    document["drive"] = {{"item", state.SelectedItemText()},      {"vendor", DisplayText(drive.Vendor)},
+                         {"product", DisplayText(drive.Product)}, {"firmware", DisplayText(drive.Firmware)},
+                         {"writesDvdPlusR", drive.PlusRWrite},    {"writesDvdPlusRw", drive.PlusRwWrite},
                          {"writesDvdMinusRRw", drive.MinusWrite}};
     document["sheet"] = state.Sheets.Active == SheetId::Plus ? "DVD+R/+RW" : "DVD-R/-RW";
     document["fields"] = Fields(state.Sheets, state.Sheets.Active);
@@ -95,7 +89,7 @@ std::string JsonResult(const CliSession& session, const std::string& outcome, in
         document["capabilities"] = state.Log.Window(LogWindowId::Device).Texts();
     if (request.Paste)
         document["paste"] = state.Sheets.PasteLines;
-    // Drive texts are outside data and may hold bytes that are not UTF-8: replaced, never fatal.
+    // Every text is UTF-8 by now; should one not be, it is replaced, never fatal.
     return document.dump(2, ' ', false, ordered_json::error_handler_t::replace);
 }
 

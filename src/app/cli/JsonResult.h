@@ -1,3 +1,4 @@
+// The JSON document of one identification.
 #pragma once
 #include "app/cli/CliSession.h"
 

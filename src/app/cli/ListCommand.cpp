@@ -1,3 +1,4 @@
+// "tavrel-cli list": the writers the drive list finds.
 #include "app/cli/ListCommand.h"
 
 #include <ostream>

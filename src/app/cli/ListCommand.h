@@ -1,3 +1,4 @@
+// "tavrel-cli list": the writers the drive list finds.
 #pragma once
 #include "app/cli/CliSession.h"
 

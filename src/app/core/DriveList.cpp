@@ -1,8 +1,10 @@
+// The drive list: the writers, their write features, the selection and the writer logos.
 #include "app/core/DriveList.h"
 
 #include "app/core/IdentificationRun.h"
 #include "drivelib/MmcCommands.h"
 #include "drivelib/MmcReplies.h"
+#include "drivelib/OutsideText.h"
 #include "drivelib/backends/NodeAccess.h"
 
 #include <algorithm>
@@ -88,15 +90,17 @@ bool DriveList::AddDriveIfWriter(std::int32_t id) {
     const std::string vendor = Trim(device ? device->VendorId : std::string());
     const std::string product = Trim(device ? device->ProductId : std::string());
     const std::string letter = device ? device->DriveLetter : std::string("?:");
-    state_.DriveItems.push_back("[" + letter + "] " + vendor + " " + product + " [FW " + revision + "]");
+    // The INQUIRY texts are the drive's own Windows-1252 bytes: shown in UTF-8, stored for the record.
+    state_.DriveItems.push_back("[" + letter + "] " + DisplayText(vendor) + " " + DisplayText(product) + " [FW " +
+                                DisplayText(revision) + "]");
     DriveListEntry entry;
     entry.LibraryId = id;
     entry.PlusRWrite = features.PlusR;
     entry.PlusRwWrite = features.PlusRw;
     entry.MinusWrite = features.Minus;
-    entry.Vendor = vendor.substr(0, EntryTextLimit);
-    entry.Product = product.substr(0, EntryTextLimit);
-    entry.Firmware = revision.substr(0, EntryTextLimit);
+    entry.Vendor = LineSafeText(vendor.substr(0, EntryTextLimit));
+    entry.Product = LineSafeText(product.substr(0, EntryTextLimit));
+    entry.Firmware = LineSafeText(revision.substr(0, EntryTextLimit));
     state_.DriveTable.push_back(entry);
     state_.Log.PrintDebug("=> Drive Accepted : ComboxBoxitem=%d - DriveLibraryID=%d", int(state_.DriveItems.size()) - 1,
                           id);
@@ -105,36 +109,30 @@ bool DriveList::AddDriveIfWriter(std::int32_t id) {
 
 void DriveList::ReportEmptyList() {
     const int devices = drive_.GetDeviceCount();
-    state_.Log.StatusColour = Colour::Red;
-    state_.Log.PrintStatus("No Supported Drives Found (Out Of %d Available %s)", devices, Word(devices));
-    state_.Log.StatusColour = Colour::Black;
+    state_.Log.PrintStatus(Colour::Red, "No Supported Drives Found (Out Of %d Available %s)", devices, Word(devices));
     if (devices == 0)
         state_.Log.PrintStatus("Verify ASPI/SPTI Installation");
     else
         state_.Log.PrintStatus("Disc Identification Requires A DVD+R/+RW or DVD-R/-RW Writer");
     state_.DriveItems.push_back(NoSupportedDrivesItem);
     state_.DriveTable.push_back(DriveListEntry{});
-    state_.Controls.IdentifyButton = false;
-    state_.Controls.ClipboardButton = false;
-    state_.Controls.SourceDrive = false;
-    state_.Notify(&MainStateListener::ControlsChanged);
-    run_.SetMenuItemState(MenuItemId::Identify, false);
-    run_.SetMenuItemState(MenuItemId::CopyToClipboard, false);
+    for (ControlId control : RunControls)
+        if (control != ControlId::MenuExit && control != ControlId::MenuAdvanced)
+            run_.SetControl(control, false);
     run_.SetMenuItemState(MenuItemId::Exit, true);
 }
 
 // A device node that exists but could not be opened is the commonest failure on Linux.
 void DriveList::ReportInaccessibleNodes() {
     for (const std::string& node : drive_.DeniedNodes()) {
-        state_.Log.StatusColour = Colour::Red;
         const std::string group = OwningGroup(node);
         if (group.empty())
-            state_.Log.PrintStatus("ERROR : No Access To %s (Read-Write Access Is Needed)", node.c_str());
+            state_.Log.PrintStatus(Colour::Red, "ERROR : No Access To %s (Read-Write Access Is Needed)", node.c_str());
         else
-            state_.Log.PrintStatus("ERROR : No Access To %s (Read-Write Access Is Needed, Usually Membership Of "
+            state_.Log.PrintStatus(Colour::Red,
+                                   "ERROR : No Access To %s (Read-Write Access Is Needed, Usually Membership Of "
                                    "The Group '%s')",
                                    node.c_str(), group.c_str());
-        state_.Log.StatusColour = Colour::Black;
     }
 }
 
@@ -156,12 +154,9 @@ void DriveList::PopulateDriveList() {
     if (items == 0) {
         ReportEmptyList();
     } else {
-        state_.Controls.IdentifyButton = true;
-        state_.Controls.ClipboardButton = true;
-        state_.Notify(&MainStateListener::ControlsChanged);
-        run_.SetMenuItemState(MenuItemId::Identify, true);
-        run_.SetMenuItemState(MenuItemId::Exit, true);
-        run_.SetMenuItemState(MenuItemId::CopyToClipboard, true);
+        for (ControlId control : RunControls)
+            if (control != ControlId::MenuAdvanced)
+                run_.SetControl(control, true);
         state_.Log.PrintStatus("%d Supported %s Found (Out Of %d Available %s)", items, Word(items), devices,
                                Word(devices));
         drive_.SelectDevice(1);
@@ -172,7 +167,18 @@ void DriveList::PopulateDriveList() {
     state_.Log.PrintDebug("**********************END OF DRIVE SCAN *****************");
 }
 
+// While a run holds the lock the drive list stays as it is: the run goes on with its drive, and
+// repopulating would unlock the controls (and the window's closing) under it.
+bool DriveList::RefusedDuringRun(const char* what) {
+    if (!run_.Running())
+        return false;
+    state_.Log.PrintDebug("%s refused : an identification is running", what);
+    return true;
+}
+
 void DriveList::DriveFilterClick() {
+    if (RefusedDuringRun("Drive list filter change"))
+        return;
     state_.DriveFilterChecked = !state_.DriveFilterChecked;
     if (state_.DriveFilterChecked)
         state_.Log.PrintStatus("Repopulating Drive List With Device Filter Enabled");
@@ -182,6 +188,8 @@ void DriveList::DriveFilterClick() {
 }
 
 void DriveList::SelectItem(int index) {
+    if (RefusedDuringRun("Drive selection change"))
+        return;
     state_.SelectedItem = index;
     SourceDriveChange();
 }

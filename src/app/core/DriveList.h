@@ -1,3 +1,4 @@
+// The drive list: the writers, their write features, the selection and the writer logos.
 #pragma once
 #include "app/core/MainState.h"
 #include "drivelib/DriveCommands.h"
@@ -33,15 +34,18 @@ public:
     DriveList(MainState& state, DriveCommands& drive, IdentificationRun& run);
 
     void PopulateDriveList();
+    // Refused while a run holds the lock.
     void DriveFilterClick();
     // The selected item changed (or was set after a population).
     void SourceDriveChange();
+    // Selects an item; refused (the selection stays) while a run holds the lock.
     void SelectItem(int index);
     WriteFeatures ProbeWriteFeatures();
     void ShowWriterLogos(int index);
 
 private:
     bool AddDriveIfWriter(std::int32_t id);
+    bool RefusedDuringRun(const char* what);
     void ReportEmptyList();
     void ReportInaccessibleNodes();
 

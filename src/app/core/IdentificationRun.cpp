@@ -1,3 +1,4 @@
+// One identification: lock, reset, wait for the disc, family decision, decode, report, unlock.
 #include "app/core/IdentificationRun.h"
 
 #include "app/core/DriveList.h"
@@ -5,6 +6,7 @@
 #include "decode/AdipDecoder.h"
 #include "decode/PrerecordedDecoder.h"
 #include "drivelib/MmcCommands.h"
+#include "drivelib/OutsideText.h"
 #include "ui/settings/LoadSettings.h"
 
 namespace tavrel {
@@ -29,9 +31,7 @@ void WriteStartupLines(MainState& state, const ASPI& drive) {
         break; // the drive list reports the failure
     }
     for (const std::string& error : drive.Errors()) {
-        state.Log.StatusColour = Colour::Red;
-        state.Log.PrintStatus("ERROR : %s", error.c_str());
-        state.Log.StatusColour = Colour::Black;
+        state.Log.PrintStatus(Colour::Red, "ERROR : %s", error.c_str());
     }
 }
 
@@ -48,27 +48,30 @@ void IdentificationRun::SetMenuItemState(MenuItemId item, bool enabled) {
     state_.Notify(&MainStateListener::MenuItemStateChanged, item, enabled);
 }
 
+void IdentificationRun::SetControl(ControlId control, bool enabled) {
+    if (const std::optional<MenuItemId> item = MenuItemOf(control)) {
+        SetMenuItemState(*item, enabled);
+        return;
+    }
+    state_.Controls.Plain(control) = enabled;
+    state_.Notify(&MainStateListener::ControlsChanged);
+}
+
+// Locking disables the run's controls in the list's order; unlocking enables the buttons and the drive
+// list first, then the menu items in the same order.
 void IdentificationRun::Lock() {
-    state_.Controls.IdentifyButton = false;
-    state_.Controls.ClipboardButton = false;
-    state_.Notify(&MainStateListener::ControlsChanged);
-    SetMenuItemState(MenuItemId::Identify, false);
-    SetMenuItemState(MenuItemId::Exit, false);
-    SetMenuItemState(MenuItemId::CopyToClipboard, false);
-    state_.Controls.SourceDrive = false;
-    state_.Notify(&MainStateListener::ControlsChanged);
-    SetMenuItemState(MenuItemId::Advanced, false);
+    for (ControlId control : RunControls)
+        SetControl(control, false);
 }
 
 void IdentificationRun::Unlock() {
-    state_.Controls.IdentifyButton = true;
-    state_.Controls.ClipboardButton = true;
-    state_.Controls.SourceDrive = true;
+    for (ControlId control : RunControls)
+        if (!MenuItemOf(control))
+            state_.Controls.Plain(control) = true;
     state_.Notify(&MainStateListener::ControlsChanged);
-    SetMenuItemState(MenuItemId::Identify, true);
-    SetMenuItemState(MenuItemId::Exit, true);
-    SetMenuItemState(MenuItemId::CopyToClipboard, true);
-    SetMenuItemState(MenuItemId::Advanced, true);
+    for (ControlId control : RunControls)
+        if (MenuItemOf(control))
+            SetControl(control, true);
 }
 
 void IdentificationRun::SetPollTimer(bool enabled) {
@@ -78,9 +81,7 @@ void IdentificationRun::SetPollTimer(bool enabled) {
 
 void IdentificationRun::PrintFailureLine(const char* prefix) {
     const std::string outcome = drive_.LastFailureText();
-    state_.Log.StatusColour = Colour::Red;
-    state_.Log.PrintStatus("%s : %s", prefix, outcome.c_str());
-    state_.Log.StatusColour = Colour::Black;
+    state_.Log.PrintStatus(Colour::Red, "%s : %s", prefix, outcome.c_str());
 }
 
 // A drive that went away during the run: one red line after the run's own lines, naming the device and
@@ -91,10 +92,8 @@ void IdentificationRun::ReportLostDrive() {
         return;
     const DeviceEntry* device = drive_.Device(drive_.GetCurrentDevice());
     const std::string system = Tools::SystemErrorText(error);
-    state_.Log.StatusColour = Colour::Red;
-    state_.Log.PrintStatus("ERROR : Drive %s Stopped Responding : %s",
+    state_.Log.PrintStatus(Colour::Red, "ERROR : Drive %s Stopped Responding : %s",
                            device ? device->DriveLetter.c_str() : "?:", system.c_str());
-    state_.Log.StatusColour = Colour::Black;
     if (outcome_ != RunOutcome::Identified)
         outcome_ = RunOutcome::DriveError;
 }
@@ -126,9 +125,7 @@ void IdentificationRun::PollDiscTimerTimer() {
     if (!pollEnabled_)
         return;
     if (pollTag_ == 0) {
-        state_.Log.StatusColour = Colour::Blue;
-        state_.Log.PrintStatus("Waiting For Drive To Initialize Disc...");
-        state_.Log.StatusColour = Colour::Black;
+        state_.Log.PrintStatus(Colour::Blue, "Waiting For Drive To Initialize Disc...");
     }
     ++pollTag_;
     if (drive_.TestUnitReady() == StatusComplete) {
@@ -164,16 +161,12 @@ DecodeContext IdentificationRun::MakeDecodeContext() {
 void IdentificationRun::ReportDecoderResult(bool succeeded) {
     state_.Notify(&MainStateListener::ResultsChanged);
     if (succeeded) {
-        state_.Log.StatusColour = Colour::Blue;
-        state_.Log.PrintStatus("Disc Identification Completed Successfully");
-        state_.Log.StatusColour = Colour::Black;
+        state_.Log.PrintStatus(Colour::Blue, "Disc Identification Completed Successfully");
         IncrementIdentifyCount(settings_, state_.IdentifyCounter);
         outcome_ = RunOutcome::Identified;
     } else {
-        state_.Log.StatusColour = Colour::Red;
-        state_.Log.PrintStatus("Disc Identification Did Not Complete Successfully");
+        state_.Log.PrintStatus(Colour::Red, "Disc Identification Did Not Complete Successfully");
         ResetResults();
-        state_.Log.StatusColour = Colour::Black;
         outcome_ = RunOutcome::DecoderFailed;
     }
 }
@@ -218,10 +211,9 @@ void IdentificationRun::IdentifyDisc() {
     state_.Log.StatusBold = true;
     state_.Log.PrintStatus("Unsupported Medium Detected");
     state_.Log.StatusBold = false;
-    state_.Log.StatusColour = Colour::Red;
-    state_.Log.PrintStatus("Disc Identification Requires DVD+R/+RW or DVD-R/-RW Media And Matching Writer");
+    state_.Log.PrintStatus(Colour::Red,
+                           "Disc Identification Requires DVD+R/+RW or DVD-R/-RW Media And Matching Writer");
     ResetResults();
-    state_.Log.StatusColour = Colour::Black;
     outcome_ = RunOutcome::UnsupportedMedium;
 }
 
@@ -241,8 +233,10 @@ void IdentificationRun::WriteOpeningRecordLines() {
     record.AddDataLine("DRIVE_WRITE_MINUS_R_RW=%d", int(drive.MinusWrite));
 }
 
+// The draft is emptied in place, never replaced: a run that is processing window messages when the
+// reset comes keeps writing through its references, and its later lines land in the new record.
 void IdentificationRun::ResetResults() {
-    state_.Submission = std::make_unique<SubmissionDraft>();
+    *state_.Submission = SubmissionDraft{};
     state_.Sheets.Reset();
     state_.Notify(&MainStateListener::ShowStatusTab);
     state_.Log.Clear(LogWindowId::MediaBlock);
@@ -250,8 +244,8 @@ void IdentificationRun::ResetResults() {
     state_.DiscKind = DiscKindNone;
     WriteOpeningRecordLines();
     const DriveListEntry& drive = state_.SelectedEntry();
-    state_.Submission->DriveLabel = "[" + drive.Vendor + " " + drive.Product + "]";
-    state_.Submission->FirmwareLabel = "[" + drive.Firmware + "]";
+    state_.Submission->DriveLabel = "[" + DisplayText(drive.Vendor + " " + drive.Product) + "]";
+    state_.Submission->FirmwareLabel = "[" + DisplayText(drive.Firmware) + "]";
     state_.Notify(&MainStateListener::ResultsChanged);
     state_.ProcessPendingMessages();
 }

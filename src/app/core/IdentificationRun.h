@@ -1,3 +1,4 @@
+// One identification: lock, reset, wait for the disc, family decision, decode, report, unlock.
 #pragma once
 #include "app/core/MainState.h"
 #include "drivelib/DriveCommands.h"
@@ -40,10 +41,14 @@ public:
 
     void SetMenuItemState(MenuItemId item, bool enabled);
     void SetCloseAllowed(bool allowed);
+    // Enables or disables one control of the run's list (a menu item through SetMenuItemState).
+    void SetControl(ControlId control, bool enabled);
     void Lock();
     void Unlock();
 
     RunOutcome LastOutcome() const { return outcome_; }
+    // Between the click and the end of the run (controls locked).
+    bool Running() const { return outcome_ == RunOutcome::Running; }
 
 private:
     void SetPollTimer(bool enabled);

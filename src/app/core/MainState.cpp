@@ -1,3 +1,4 @@
+// The main window's shared state: controls, selection and the library's text routing.
 #include "app/core/MainState.h"
 
 #include "config/BuildConfig.h"
@@ -16,6 +17,33 @@ bool& ControlState::Menu(MenuItemId item) {
         break;
     }
     return MenuAdvanced;
+}
+
+std::optional<MenuItemId> MenuItemOf(ControlId control) {
+    switch (control) {
+    case ControlId::MenuIdentify:
+        return MenuItemId::Identify;
+    case ControlId::MenuExit:
+        return MenuItemId::Exit;
+    case ControlId::MenuCopyToClipboard:
+        return MenuItemId::CopyToClipboard;
+    case ControlId::MenuAdvanced:
+        return MenuItemId::Advanced;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool& ControlState::Plain(ControlId control) {
+    switch (control) {
+    case ControlId::IdentifyButton:
+        return IdentifyButton;
+    case ControlId::ClipboardButton:
+        return ClipboardButton;
+    default:
+        break;
+    }
+    return SourceDrive;
 }
 
 MainState::MainState()

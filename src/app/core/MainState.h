@@ -1,3 +1,4 @@
+// The main window's shared state, apart from any window: results, logs, record, drives, locks.
 #pragma once
 #include "config/BuildConfig.h"
 #include "decode/DecodeContext.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,13 +25,33 @@ struct DriveListEntry {
     bool PlusRWrite = false;    // feature 2Bh with its Write bit
     bool PlusRwWrite = false;   // feature 2Ah with its Write bit
     bool MinusWrite = false;    // feature 2Fh present
-    std::string Vendor;         // trimmed, at most 22 characters
+    std::string Vendor;         // trimmed, at most 22 bytes, control bytes as "." (the record's form)
     std::string Product;
     std::string Firmware;
 };
 
 // The four menu items a run locks, each with a colour and a grey glyph.
 enum class MenuItemId { Exit, Identify, CopyToClipboard, Advanced };
+
+// Every control an identification locks.
+enum class ControlId {
+    IdentifyButton,
+    ClipboardButton,
+    MenuIdentify,
+    MenuExit,
+    MenuCopyToClipboard,
+    SourceDrive,
+    MenuAdvanced
+};
+
+// The one list of the controls a run locks, in the order it locks them. An empty drive list disables
+// the same controls except `Exit` (the program can still end) and `Advanced`.
+inline constexpr ControlId RunControls[] = {
+    ControlId::IdentifyButton,      ControlId::ClipboardButton, ControlId::MenuIdentify, ControlId::MenuExit,
+    ControlId::MenuCopyToClipboard, ControlId::SourceDrive,     ControlId::MenuAdvanced};
+
+// The menu item a control is, if it is one.
+std::optional<MenuItemId> MenuItemOf(ControlId control);
 
 struct ControlState {
     bool IdentifyButton = true;
@@ -40,6 +62,8 @@ struct ControlState {
     bool MenuCopyToClipboard = true;
     bool MenuAdvanced = true;
     bool& Menu(MenuItemId item);
+    // The state of a control that is not a menu item (a button or the drive list).
+    bool& Plain(ControlId control);
 };
 
 // What the submission dialog of the current identification holds: the record and its labels.
@@ -78,6 +102,7 @@ public:
     LogOutput Log;
     ResultSheets Sheets;
     OptionState Options;
+    // One draft for the life of the state; a reset empties it in place (see ResetResults).
     std::unique_ptr<SubmissionDraft> Submission;
 
     std::string VersionString = TAVREL_VERSION_TEXT;

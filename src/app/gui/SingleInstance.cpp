@@ -1,3 +1,4 @@
+// The single-instance lock: an flock on a file in the user's runtime folder.
 #include "app/gui/SingleInstance.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// The single-instance lock that refuses a second running program.
 #pragma once
 #include <QString>
 

@@ -1,3 +1,4 @@
+// The About box: the About picture with the version at its top right.
 #pragma once
 #include <QDialog>
 

@@ -71,6 +71,7 @@ TForm1::TForm1(DriveCommands& drive, SettingsAccess& settings, DesktopSeams seam
     BuildComponents();
     BuildMenus();
     BuildPopupMenus();
+    ConnectOptionItems();
     FormCreate();
 }
 
@@ -181,8 +182,8 @@ void TForm1::BuildComponents() {
     connect(ADIP_Button, &QToolButton::clicked, this, &TForm1::ADIP_ButtonClick);
     connect(ClipboardButton, &QToolButton::clicked, this, &TForm1::ClipboardButtonClick);
     connect(SourceDrive, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        state_.SelectedItem = index;
-        drives_->SourceDriveChange();
+        drives_->SelectItem(index); // refused while a run holds the lock
+        SourceDrive->setCurrentIndex(state_.SelectedItem);
     });
     connect(PlusMinusPageControl, &QTabWidget::currentChanged, this,
             [this] { state_.Sheets.Active = PlusMinusPageControl->ActiveSheet(); });
@@ -224,23 +225,39 @@ void TForm1::FormCreate() {
     run_->ResetResults();
     drives_->PopulateDriveList();
 
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    layout()->activate(); // the fixed size, so the window is centred on its real size
+    adjustSize();
+    CentreOnScreen();
     StartupVersionCheck();
 }
 
+void TForm1::CentreOnScreen() {
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    const QRect frame = frameGeometry();
+    move(screen->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+}
+
+// The frame's size is known once the window is shown; it is centred again then, once.
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (centred_)
+        return;
+    centred_ = true;
+    CentreOnScreen();
+    QTimer::singleShot(0, this, [this] { CentreOnScreen(); });
+}
+
 void TForm1::LoadSettings() {
+    // The window's start-up steps: the stored options (CheckForUpdate among them), the button picture
+    // advanced when cycling is on, the installation identifier created on first use.
     const LoadedSettings loaded = tavrel::LoadSettings(settings_);
-    SetOption(CycleButtonImageOnStartUp, loaded.Options.CycleButtonImage);
+    state_.Options = loaded.Options;
     ButtonImage1Click(loaded.ButtonImage == 2 ? ButtonImage2 : loaded.ButtonImage == 3 ? ButtonImage3 : ButtonImage1);
-    SetOption(AttachMediaBlockToClipboardCopy, loaded.Options.AttachMediaBlock);
-    SetOption(AttachDeviceCapabilitiesToClipboardCopy, loaded.Options.AttachDriveCapabilities);
-    SetOption(DiscardHeader, loaded.Options.DiscardHeader);
-    SetOption(ReduceTransferLength, loaded.Options.ReduceTransferLength);
-    SetOption(AttachDunmereFormat, false);
     state_.InstallationID = loaded.InstallationID;
     state_.IdentifyCounter = loaded.IdentifyCounter;
-    SyncOptionsToState();
+    RenderOptions();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -1,7 +1,9 @@
+// The main window: components, handlers and its rendering of the core's state.
 #pragma once
 #include "app/core/DriveList.h"
 #include "app/core/IdentificationRun.h"
 #include "app/core/MainState.h"
+#include "app/core/UserCommands.h"
 #include "drivelib/DriveCommands.h"
 #include "online/core/OnlineSetup.h"
 #include "online/core/VersionCheck.h"
@@ -111,8 +113,6 @@ public:
     void StatusBar1Click();
     void ShowButtonMenuClick();
     void ButtonImage1Click(QAction* sender);
-    void ToggleStoredOption(QAction* item, const char* settingName);
-    void CycleButtonImageOnStartUpClick();
     void ImportantInformation1Click();
     void VisitTavrelWebSiteClick();
     void VisitTavrelWebSiteMirrorClick();
@@ -127,14 +127,15 @@ public:
     VersionCheck& Versions() { return *versionCheck_; }
     void ClearAll(LogRichEdit* window);
 
-    // The option state of a menu item: its picture in MyIconImageList (0 off, 1 on).
+    // What an option item shows: its picture in MyIconImageList (0 off, 1 on). The items only render
+    // the options state (State().Options), which is the truth the program reads.
     static bool IsOptionOn(const QAction* item);
     static void SetOption(QAction* item, bool on);
-    static void ToggleOption(QAction* item);
     int ActiveButtonImage() const { return activeButtonImage_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -143,17 +144,26 @@ private:
     void BuildPopupMenus();
     void FormCreate();
     void LoadSettings();
-    void SyncOptionsToState();
+    struct OptionItem {
+        QAction* Item;
+        StoredOption Option;
+    };
+    std::vector<OptionItem> OptionItems() const;
+    void ConnectOptionItems();
+    void RenderOptions();
     void LayOutWriterLogos();
     void BuildOnlineMenuItems(QMenu* online);
     void CreateOnlineServices();
     void FollowSubmission();
     void UpdateOnlineCommands();
     void CloseOnlineServices();
+    // Places the window's whole frame, title bar included, in the middle of its screen.
+    void CentreOnScreen();
 
     // MainStateListener
     void ControlsChanged() override;
     void MenuItemStateChanged(MenuItemId item, bool enabled) override;
+    void CloseAllowedChanged(bool allowed) override;
     void ResultsChanged() override;
     void ActiveSheetChanged() override;
     void ShowStatusTab() override;
@@ -178,6 +188,7 @@ private:
     std::unique_ptr<VersionCheck> versionCheck_; // the main window's transport "T+V_0"
     const void* submitDraft_ = nullptr;          // the record the current SubmitForm belongs to
     int activeButtonImage_ = 1;
+    bool centred_ = false;
 };
 
 } // namespace tavrel

@@ -1,6 +1,7 @@
 // The main window's menus, option items, button pictures and link commands.
 #include "app/gui/TForm1.h"
 
+#include "app/core/UserCommands.h"
 #include "config/BuildConfig.h"
 #include "ui/gui/NamedBitmaps.h"
 #include "ui/settings/LoadSettings.h"
@@ -44,8 +45,37 @@ void TForm1::SetOption(QAction* item, bool on) {
     item->setIcon(QIcon(NamedBitmap(on ? "ID_OPTION_ON" : "ID_OPTION_OFF")));
 }
 
-void TForm1::ToggleOption(QAction* item) {
-    SetOption(item, !IsOptionOn(item));
+std::vector<TForm1::OptionItem> TForm1::OptionItems() const {
+    return {
+        {AttachMediaBlockToClipboardCopy, StoredOption::AttachMediaBlock},
+        {AttachDeviceCapabilitiesToClipboardCopy, StoredOption::AttachDriveCapabilities},
+        {DiscardHeader, StoredOption::DiscardHeader},
+        {ReduceTransferLength, StoredOption::ReduceTransferLength},
+        {AutomaticallyCheckForUpdateOnStartup, StoredOption::CheckForUpdate},
+        {CycleButtonImageOnStartUp, StoredOption::CycleButtonImage},
+    };
+}
+
+// The option items show the options state; they hold no state of their own.
+void TForm1::RenderOptions() {
+    for (const OptionItem& option : OptionItems())
+        SetOption(option.Item, state_.Options.*StoredOptionOf(option.Option).Member);
+    SetOption(AttachDunmereFormat, state_.Options.AttachDunmereFormat);
+    QAction* pictures[] = {ButtonImage1, ButtonImage2, ButtonImage3};
+    for (int i = 0; i < 3; ++i)
+        SetOption(pictures[i], activeButtonImage_ == i + 1);
+}
+
+void TForm1::ConnectOptionItems() {
+    for (const OptionItem& option : OptionItems())
+        connect(option.Item, &QAction::triggered, this, [this, id = option.Option] {
+            ToggleStoredOption(state_, settings_, *run_, id);
+            RenderOptions();
+        });
+    connect(AttachDunmereFormat, &QAction::triggered, this, [this] {
+        state_.Options.AttachDunmereFormat = !state_.Options.AttachDunmereFormat;
+        RenderOptions();
+    });
 }
 
 void TForm1::BuildMenus() {
@@ -100,27 +130,10 @@ void TForm1::BuildMenus() {
     Identify->setIcon(QIcon(NamedBitmap("ID_MENU_IDENTIFY_COLOUR")));
     CopyToClipboard->setIcon(QIcon(NamedBitmap("ID_MENU_CLIPBOARD_COLOUR")));
     Advanced->setIcon(QIcon(NamedBitmap("ID_MENU_BINARY_COLOUR")));
-    const QString checkForUpdate = QString::fromStdString(settings_.ReadSetting(SettingName::CheckForUpdate));
-    SetOption(AutomaticallyCheckForUpdateOnStartup, checkForUpdate != QLatin1String("NO"));
 
     connect(Identify, &QAction::triggered, this, &TForm1::IdentifyClick);
     connect(CopyToClipboard, &QAction::triggered, this, &TForm1::CopyToClipboardClick);
     connect(Exit, &QAction::triggered, this, &TForm1::ExitClick);
-    connect(AttachMediaBlockToClipboardCopy, &QAction::triggered, this,
-            [this] { ToggleStoredOption(AttachMediaBlockToClipboardCopy, SettingName::AttachMediaBlock); });
-    connect(AttachDeviceCapabilitiesToClipboardCopy, &QAction::triggered, this, [this] {
-        ToggleStoredOption(AttachDeviceCapabilitiesToClipboardCopy, SettingName::AttachDriveCapabilities);
-    });
-    connect(DiscardHeader, &QAction::triggered, this, [this] {
-        ToggleStoredOption(DiscardHeader, SettingName::DiscardHeader);
-        run_->ResetResults();
-    });
-    connect(ReduceTransferLength, &QAction::triggered, this, [this] {
-        ToggleStoredOption(ReduceTransferLength, SettingName::ForceSmallTransferLength);
-        run_->ResetResults();
-    });
-    connect(AutomaticallyCheckForUpdateOnStartup, &QAction::triggered, this,
-            [this] { ToggleStoredOption(AutomaticallyCheckForUpdateOnStartup, SettingName::CheckForUpdate); });
     connect(CheckForUpdateNow, &QAction::triggered, this, &TForm1::CheckForUpdateNowClick);
     connect(ShowButtonMenu, &QAction::triggered, this, &TForm1::ShowButtonMenuClick);
     connect(VisitTavrelWebSite, &QAction::triggered, this, &TForm1::VisitTavrelWebSiteClick);
@@ -138,7 +151,6 @@ void TForm1::BuildPopupMenus() {
     ButtonImage1 = AddItem(ButtonPopupMenu, "ButtonImage1", QStringLiteral("Button Image #1"));
     ButtonImage2 = AddItem(ButtonPopupMenu, "ButtonImage2", QStringLiteral("Button Image #2"));
     ButtonImage3 = AddItem(ButtonPopupMenu, "ButtonImage3", QStringLiteral("Button Image #3"));
-    connect(CycleButtonImageOnStartUp, &QAction::triggered, this, &TForm1::CycleButtonImageOnStartUpClick);
     for (QAction* item : {ButtonImage1, ButtonImage2, ButtonImage3})
         connect(item, &QAction::triggered, this, [this, item] { ButtonImage1Click(item); });
     ADIP_Button->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -147,11 +159,6 @@ void TForm1::BuildPopupMenus() {
 
     DunmerePopupMenu = AddMenu(this, "DunmerePopupMenu", QString());
     AttachDunmereFormat = AddItem(DunmerePopupMenu, "AttachDunmereFormat", SiteCaption);
-    SetOption(AttachDunmereFormat, false);
-    connect(AttachDunmereFormat, &QAction::triggered, this, [this] {
-        ToggleOption(AttachDunmereFormat);
-        SyncOptionsToState();
-    });
     ClipboardButton->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ClipboardButton, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { DunmerePopupMenu->popup(ClipboardButton->mapToGlobal(at)); });
@@ -170,44 +177,19 @@ void TForm1::BuildPopupMenus() {
             [this](const QPoint& at) { DrivePopupMenu->popup(SourceDrive->mapToGlobal(at)); });
 }
 
-void TForm1::SyncOptionsToState() {
-    OptionState& options = state_.Options;
-    options.AttachMediaBlock = IsOptionOn(AttachMediaBlockToClipboardCopy);
-    options.AttachDriveCapabilities = IsOptionOn(AttachDeviceCapabilitiesToClipboardCopy);
-    options.DiscardHeader = IsOptionOn(DiscardHeader);
-    options.ReduceTransferLength = IsOptionOn(ReduceTransferLength);
-    options.AttachDunmereFormat = IsOptionOn(AttachDunmereFormat);
-    options.CheckForUpdate = IsOptionOn(AutomaticallyCheckForUpdateOnStartup);
-    options.CycleButtonImage = IsOptionOn(CycleButtonImageOnStartUp);
-}
-
-void TForm1::ToggleStoredOption(QAction* item, const char* settingName) {
-    ToggleOption(item);
-    settings_.WriteSetting(settingName, YesNo(IsOptionOn(item)));
-    SyncOptionsToState();
-}
-
-void TForm1::CycleButtonImageOnStartUpClick() {
-    ToggleOption(CycleButtonImageOnStartUp);
-    settings_.WriteSetting(SettingName::CycleButtonImage, IsOptionOn(CycleButtonImageOnStartUp) ? "1" : "0");
-    SyncOptionsToState();
-}
-
 void TForm1::ButtonImage1Click(QAction* sender) {
     static constexpr const char* Pictures[] = {"ID_BUTTON_4Q", "ID_BUTTON_BUTTON_MANY_Q", "ID_BUTTON_Q_LUC"};
     QAction* items[] = {ButtonImage1, ButtonImage2, ButtonImage3};
-    for (QAction* item : items)
-        SetOption(item, false);
     for (int i = 0; i < 3; ++i) {
         if (items[i] != sender)
             continue;
         const QIcon icon = TwoGlyphIcon(Pictures[i]);
         ADIP_Button->setIcon(icon);
         ADIP_Button->setIconSize(icon.availableSizes().value(0, QSize(75, 73)));
-        SetOption(sender, true);
         activeButtonImage_ = i + 1;
         settings_.WriteSetting(SettingName::ActiveButtonImage, std::to_string(i + 1));
     }
+    RenderOptions();
 }
 
 void TForm1::ShowButtonMenuClick() {

@@ -41,11 +41,11 @@ void TForm1::CreateOnlineServices() {
     VersionCheck& check = *versionCheck_;
     check.InstallationId = [this] { return state_.InstallationID; };
     check.IdentifyCounter = [this] { return state_.IdentifyCounter; };
-    check.ButtonImage = [this] { return IsOptionOn(CycleButtonImageOnStartUp) ? 0 : activeButtonImage_; };
+    check.ButtonImage = [this] { return state_.Options.CycleButtonImage ? 0 : activeButtonImage_; };
     check.ShowWindowNow = [this] { show(); };
     check.ShowAutomaticCheck = [this](bool on) {
-        SetOption(AutomaticallyCheckForUpdateOnStartup, on);
-        SyncOptionsToState();
+        state_.Options.CheckForUpdate = on;
+        RenderOptions();
     };
     check.ShowFirstRunNotice = [this] {
         if (seams_.ShowMessage)

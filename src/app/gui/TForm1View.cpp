@@ -85,9 +85,7 @@ void TForm1::CopyLogWindow(LogRichEdit* window, bool selection) {
 void TForm1::ClearAll(LogRichEdit* window) {
     for (LogWindowId id : {LogWindowId::Status, LogWindowId::Device, LogWindowId::MediaBlock})
         if (WindowOf(id) == window)
-            state_.Log.Clear(id);
-    state_.Log.Clear(LogWindowId::Status);
-    run_->ResetResults();
+            tavrel::ClearAll(state_, *run_, id);
 }
 
 void TForm1::ToggleLogViewerDblClick() {
@@ -166,6 +164,19 @@ void TForm1::MenuItemStateChanged(MenuItemId item, bool enabled) {
         Advanced->setEnabled(enabled);
         Advanced->setIcon(glyph);
         break;
+    }
+}
+
+// While closing is refused the title bar offers no close button; it comes back when closing is allowed.
+void TForm1::CloseAllowedChanged(bool allowed) {
+    if (windowFlags().testFlag(Qt::WindowCloseButtonHint) == allowed)
+        return;
+    const bool visible = isVisible();
+    const QPoint position = pos();
+    setWindowFlag(Qt::WindowCloseButtonHint, allowed);
+    if (visible && !isVisible()) {
+        move(position);
+        show();
     }
 }
 

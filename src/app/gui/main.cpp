@@ -1,9 +1,9 @@
 // tavrel: the desktop program.
+#include "app/gui/ApplicationSetup.h"
 #include "app/gui/SingleInstance.h"
 #include "app/gui/TForm1.h"
 #include "drivelib/BackendChoice.h"
 #include "drivelib/DriveCommands.h"
-#include "ui/gui/FontSubstitution.h"
 #include "ui/gui/Seams.h"
 #include "ui/settings/QtSettingsStore.h"
 
@@ -11,8 +11,7 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tavrel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tavrel"));
+    tavrel::PrepareApplication();
     const tavrel::DesktopSeams seams = tavrel::DesktopSeams::System();
 
     tavrel::SingleInstance instance;
@@ -20,7 +19,6 @@ int main(int argc, char** argv) {
         seams.ShowMessage(nullptr, QStringLiteral("Tavrel"), QStringLiteral("This application is already running."));
         return 0;
     }
-    tavrel::InstallFontSubstitutes();
     tavrel::DriveCommands drive(tavrel::ChooseBackend(tavrel::BackendSettings::FromEnvironment()));
     tavrel::QtSettingsStore settings;
     tavrel::TForm1 window(drive, settings, seams);

@@ -1,3 +1,4 @@
+// Access checks and owning group of device nodes.
 #include "drivelib/backends/NodeAccess.h"
 
 #if defined(__linux__)

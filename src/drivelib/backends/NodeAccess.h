@@ -1,3 +1,4 @@
+// Access checks and owning group of device nodes.
 #pragma once
 #include <string>
 

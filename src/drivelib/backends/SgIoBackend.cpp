@@ -1,3 +1,4 @@
+// The Linux SG_IO back-end: device nodes, INQUIRY scan and command transport.
 #include "drivelib/backends/SgIoBackend.h"
 
 #include "drivelib/CommandOutcome.h"

@@ -1,3 +1,4 @@
+// The Linux SG_IO back-end: device nodes, INQUIRY scan and command transport.
 #pragma once
 #include "drivelib/backends/SgIoSystem.h"
 #include "drivelib/backends/Transport.h"

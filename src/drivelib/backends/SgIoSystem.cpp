@@ -1,3 +1,4 @@
+// The real kernel calls of the SG_IO back-end.
 #include "drivelib/backends/SgIoSystem.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// The kernel calls of the SG_IO back-end, behind a seam for tests.
 #pragma once
 #include <string>
 

@@ -1,3 +1,4 @@
+// The back-end interfaces: a device scan and one open device's command transport.
 #pragma once
 #include "drivelib/RequestBlock.h"
 

@@ -1,3 +1,4 @@
+// Reads and checks emulator drive profiles (JSON).
 #include "drivelib/emulator/DriveProfile.h"
 
 #include <nlohmann/json.hpp>

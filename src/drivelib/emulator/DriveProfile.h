@@ -1,3 +1,4 @@
+// An emulator drive profile: identity, features, disc, speeds, timing.
 #pragma once
 #include "drivelib/SenseData.h"
 #include "drivelib/backends/Transport.h"

@@ -1,3 +1,4 @@
+// An emulated drive's answers to the program's commands.
 #include "drivelib/emulator/EmulatedDrive.h"
 
 #include "drivelib/ByteOrder.h"

@@ -1,3 +1,4 @@
+// An emulated drive that answers the program's commands from a profile.
 #pragma once
 #include "drivelib/Clock.h"
 #include "drivelib/backends/Transport.h"

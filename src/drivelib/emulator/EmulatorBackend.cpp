@@ -1,3 +1,4 @@
+// The emulator back-end: one emulated drive per profile.
 #include "drivelib/emulator/EmulatorBackend.h"
 
 #include "drivelib/InterfaceMode.h"

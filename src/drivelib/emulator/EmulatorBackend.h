@@ -1,3 +1,4 @@
+// The emulator back-end: one emulated drive per profile.
 #pragma once
 #include "drivelib/Clock.h"
 #include "drivelib/backends/Transport.h"

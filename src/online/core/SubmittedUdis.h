@@ -8,7 +8,7 @@
 
 namespace tavrel {
 
-constexpr const char* SubmittedUdisGroup = "Submitted UDIs";
+constexpr const char* SubmittedUdisGroup = SettingName::SubmittedUdis;
 
 class SubmittedUdis {
 public:

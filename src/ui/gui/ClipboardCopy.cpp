@@ -1,3 +1,4 @@
+// Copying a log window's text to the clipboard as HTML, RTF and plain text.
 #include "ui/gui/ClipboardCopy.h"
 
 #include "ui/report/ClipboardReport.h"
@@ -42,9 +43,7 @@ void CopyTextToClipboard(const QString& text, LogOutput& log, const DesktopSeams
 #endif
     data->setText(QString::fromStdString(FormatClipboardText(plain, ClipboardForm::PlainText)));
     if (!seams.SetClipboard || !seams.SetClipboard(std::move(data))) {
-        log.StatusColour = Colour::Red;
-        log.PrintStatus("ERROR : Clipboard Is Locked By Another Application");
-        log.StatusColour = Colour::Black;
+        log.PrintStatus(Colour::Red, "ERROR : Clipboard Is Locked By Another Application");
     }
 }
 

@@ -1,3 +1,4 @@
+// Copying a log window's text to the clipboard as HTML, RTF and plain text.
 #pragma once
 #include "ui/gui/Seams.h"
 #include "ui/output/LogOutput.h"

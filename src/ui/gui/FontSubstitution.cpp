@@ -1,3 +1,4 @@
+// Registers metric-compatible free fonts for the Windows font names.
 #include "ui/gui/FontSubstitution.h"
 
 #include <QFile>
@@ -7,8 +8,14 @@
 namespace tavrel {
 
 void InstallFontSubstitutes() {
-    for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf",
-                             "/usr/share/wine/fonts/ms_sans_serif.ttf"}) {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    // Wine's Tahoma Bold has the bold face's widths but regular-weight strokes, so bold text would not
+    // look bold. Without it, bold Tahoma is the regular face emboldened by FreeType: the same metrics
+    // family, really bold.
+    for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/ms_sans_serif.ttf"}) {
         const QString path = QString::fromLatin1(file);
         if (QFile::exists(path))
             QFontDatabase::addApplicationFont(path);

@@ -1,3 +1,4 @@
+// Registers metric-compatible free fonts for the Windows font names.
 #pragma once
 
 namespace tavrel {

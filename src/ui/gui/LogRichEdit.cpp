@@ -1,3 +1,4 @@
+// A log window: coloured lines, popup menu, Ctrl+C and the link cursor.
 #include "ui/gui/LogRichEdit.h"
 
 #include <QKeyEvent>

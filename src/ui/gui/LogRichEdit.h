@@ -1,3 +1,4 @@
+// A log window: coloured lines, popup menu, Ctrl+C and the link cursor.
 #pragma once
 #include "ui/output/LogOutput.h"
 

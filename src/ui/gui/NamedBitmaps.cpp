@@ -1,3 +1,4 @@
+// The named bitmaps from the compiled-in resources.
 #include "ui/gui/NamedBitmaps.h"
 
 #include <QIcon>

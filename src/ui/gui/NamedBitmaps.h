@@ -1,3 +1,4 @@
+// The named bitmaps from the compiled-in resources.
 #pragma once
 #include <QIcon>
 #include <QPixmap>

@@ -1,3 +1,4 @@
+// The two result sheets' labels, rendered from the core's sheet state.
 #include "ui/gui/ResultSheetView.h"
 
 #include <QFrame>
@@ -45,7 +46,9 @@ void AddRow(QWidget* sheet, const QString& name, const char* caption, int top) {
     captionLabel->setFont(SheetFont(true));
     captionLabel->move(CaptionLeft, top);
     captionLabel->adjustSize();
+    captionLabel->setTextFormat(Qt::PlainText);
     auto* valueLabel = new QLabel(QString::fromLatin1(NotAvailable), sheet);
+    valueLabel->setTextFormat(Qt::PlainText); // values hold the disc's own texts: never markup
     valueLabel->setObjectName(name);
     valueLabel->setFont(SheetFont(false));
     valueLabel->move(CaptionLeft + ValueOffset, top);

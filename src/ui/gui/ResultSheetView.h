@@ -1,3 +1,4 @@
+// The two result sheets' labels, rendered from the core's sheet state.
 #pragma once
 #include "ui/output/ResultSheets.h"
 

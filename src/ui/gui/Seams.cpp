@@ -1,3 +1,4 @@
+// The desktop seams' real implementations: message box, URL opening, clipboard.
 #include "ui/gui/Seams.h"
 
 #include <QClipboard>

@@ -1,3 +1,4 @@
+// What the windows ask of the desktop, replaceable in tests.
 #pragma once
 #include <QString>
 #include <QUrl>

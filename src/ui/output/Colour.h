@@ -1,3 +1,4 @@
+// The message colours.
 #pragma once
 #include <cstdint>
 

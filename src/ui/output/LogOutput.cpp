@@ -1,4 +1,7 @@
+// The five message outputs: formatting into fixed buffers and appending lines.
 #include "ui/output/LogOutput.h"
+
+#include "drivelib/OutsideText.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -64,6 +67,7 @@ const LogWindow& LogOutput::Window(LogWindowId window) const {
 }
 
 void LogOutput::Append(LogWindowId window, LogLine line) {
+    line.Text = LineSafeText(line.Text); // a line is one line, and talks to no terminal
     LogWindow& target = Mutable(window);
     target.lines_.push_back(std::move(line));
     if (listener_)
@@ -72,7 +76,7 @@ void LogOutput::Append(LogWindowId window, LogLine line) {
 
 void LogOutput::InsertAtTop(LogWindowId window, std::string_view text) {
     LogWindow& target = Mutable(window);
-    target.lines_.insert(target.lines_.begin(), LogLine{{}, std::string(text), Colour::Black, false});
+    target.lines_.insert(target.lines_.begin(), LogLine{{}, LineSafeText(text), Colour::Black, false});
     if (listener_)
         listener_->LineInsertedAtTop(window, target.lines_.front());
 }
@@ -91,10 +95,21 @@ void LogOutput::ScrollToTop(LogWindowId window) {
 void LogOutput::PrintStatus(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const std::string_view message = Format(mainBuffer_, format, args);
+    AppendStatus(StatusColour, format, args);
     va_end(args);
+}
+
+void LogOutput::PrintStatus(Colour colour, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    AppendStatus(colour, format, args);
+    va_end(args);
+}
+
+void LogOutput::AppendStatus(Colour colour, const char* format, va_list args) {
+    const std::string_view message = Format(mainBuffer_, format, args);
     const std::string stamp = TimeOfDay ? TimeOfDay() : std::string();
-    Append(LogWindowId::Status, LogLine{stamp, std::string(message), StatusColour, StatusBold});
+    Append(LogWindowId::Status, LogLine{stamp, std::string(message), colour, StatusBold});
     PrintDebug("[%s] %.*s", stamp.c_str(), int(message.size()), message.data());
     if (ProcessPendingMessages)
         ProcessPendingMessages();

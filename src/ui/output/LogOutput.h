@@ -1,3 +1,4 @@
+// The five message outputs and the log windows' lines.
 #pragma once
 #include "ui/output/Colour.h"
 
@@ -48,12 +49,16 @@ private:
 };
 
 // The five message outputs: each formats printf-style into a 10000-byte buffer (cutting what does not
-// fit) and appends one line to its window. Outside text is only ever passed as a "%s" argument.
+// fit) and appends one line to its window. Outside text is only ever passed as a "%s" argument, in
+// its shown form (UTF-8); a control byte that still reaches a line is stored as ".".
 class LogOutput {
 public:
     LogOutput();
 
     void PrintStatus(const char* format, ...) TAVREL_PRINTF(2, 3);
+    // One status line whose message is in `colour` (red failures, blue good news); StatusColour is
+    // neither used nor changed, so the next line is black unless its caller says otherwise.
+    void PrintStatus(Colour colour, const char* format, ...) TAVREL_PRINTF(3, 4);
     void PrintDevice(const char* format, ...) TAVREL_PRINTF(2, 3);
     void PrintMediaBlock(const char* format, ...) TAVREL_PRINTF(2, 3);
     void PrintExecLog(const char* format, ...) TAVREL_PRINTF(2, 3);
@@ -81,6 +86,7 @@ public:
 private:
     LogWindow& Mutable(LogWindowId window);
     void Append(LogWindowId window, LogLine line);
+    void AppendStatus(Colour colour, const char* format, va_list args) TAVREL_PRINTF(3, 0);
     // Formats into `buffer` (10000 bytes) and appends the line in the given colour.
     void AppendFormatted(LogWindowId window, char* buffer, Colour colour, const char* format, va_list args)
         TAVREL_PRINTF(5, 0);

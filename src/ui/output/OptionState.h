@@ -1,3 +1,4 @@
+// The program's on/off options as they stand in memory.
 #pragma once
 #include "drivelib/LibraryOptions.h"
 

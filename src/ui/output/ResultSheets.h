@@ -1,3 +1,4 @@
+// The result sheets' labels, the writer logos and the paste text, apart from any window.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -20,6 +21,26 @@ constexpr const char* DiscApplicationCode = "Disc Application Code :  ";
 constexpr const char* RecordingSpeeds = "Recording Speeds :       ";
 constexpr const char* DiscCapacity = "Blank Disc Capacity :    ";
 } // namespace Caption
+
+// One field of the result sheets: a stable key for programs (snake_case), its name in the
+// command-line tool's JSON document, and its caption in the window and the report.
+struct SheetField {
+    const char* Key;
+    const char* Name;
+    const char* Caption;
+};
+
+namespace Field {
+inline constexpr SheetField DiscIdentification{"unique_disc_id", "Unique Disc Identifier", Caption::DiscIdentification};
+inline constexpr SheetField DiscType{"disc_type", "Disc Type", Caption::DiscType};
+inline constexpr SheetField Manufacturer{"manufacturer_id", "Manufacturer ID", Caption::Manufacturer};
+inline constexpr SheetField MediaType{"media_type_id", "Media Type ID", Caption::MediaType};
+inline constexpr SheetField ProductRevision{"product_revision", "Product Revision", Caption::ProductRevision};
+inline constexpr SheetField DiscApplicationCode{"disc_application_code", "Disc Application Code",
+                                                Caption::DiscApplicationCode};
+inline constexpr SheetField RecordingSpeeds{"recording_speeds", "Recording Speeds", Caption::RecordingSpeeds};
+inline constexpr SheetField DiscCapacity{"blank_disc_capacity", "Blank Disc Capacity", Caption::DiscCapacity};
+} // namespace Field
 
 // Value labels of the DVD+R/+RW sheet (P_ labels).
 struct PlusSheetValues {
@@ -45,9 +66,9 @@ struct MinusSheetValues {
 
 enum class SheetId { Plus, Minus };
 
-// One row of a sheet: caption and value, in display order.
+// One row of a sheet: its field and value, in display order.
 struct SheetRow {
-    const char* Caption;
+    const SheetField* Field;
     const std::string* Value;
 };
 
@@ -73,7 +94,11 @@ struct ResultSheets {
     void Reset();
     // The rows of a sheet below its identifier row, in display order.
     std::vector<SheetRow> ValueRows(SheetId sheet) const;
+    // Every row of a sheet: the identifier row, then the value rows.
+    std::vector<SheetRow> FieldRows(SheetId sheet) const;
     const std::string& Identification(SheetId sheet) const;
+    // The value label of a field on a sheet; null when the sheet has no such row.
+    std::string* Value(SheetId sheet, const SheetField& field);
 };
 
 // The logos above the "Identify" button, chosen by the selected drive's write flags.

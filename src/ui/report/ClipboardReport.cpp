@@ -1,5 +1,7 @@
+// The clipboard report's text and its plain, rich text and HTML forms.
 #include "ui/report/ClipboardReport.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace tavrel {
@@ -40,6 +42,31 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     text.swap(result);
 }
 
+// Text for an RTF body: "\", "{" and "}" escaped, each character beyond ASCII (the report is UTF-8)
+// as "\uN?", N its code point as a signed 16-bit number, "?" the fallback of readers without Unicode.
+std::string RtfEscaped(const std::string& text) {
+    std::string escaped;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            if (byte == '\\' || byte == '{' || byte == '}')
+                escaped += '\\';
+            escaped += char(byte);
+            ++i;
+            continue;
+        }
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        std::uint32_t code = length == 1 ? '?' : byte & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k)
+            code = code << 6 | (i + k < text.size() ? static_cast<unsigned char>(text[i + k]) & 0x3F : 0);
+        if (code > 0xFFFF)
+            code = '?';
+        escaped += "\\u" + std::to_string(std::int16_t(code)) + "?";
+        i += length;
+    }
+    return escaped;
+}
+
 constexpr const char* HtmlPrefix = "<!DOCTYPE>\r\n<HTML>\r\n<BODY><!--StartFragment -->";
 constexpr const char* HtmlSuffix = "<!--EndFragment --></BODY>\r\n</HTML>\r\n";
 constexpr std::size_t HtmlHeaderLength = 151; // seven lines with nine-digit numbers
@@ -72,7 +99,7 @@ ClipboardReport BuildClipboardReport(const ReportInputs& inputs) {
     report.AddLine(identifierLine);
     report.AddLine(separator);
     for (const SheetRow& row : sheets.ValueRows(inputs.Active))
-        report.AddLine(row.Caption + *row.Value);
+        report.AddLine(row.Field->Caption + *row.Value);
     const bool attachmentsAllowed = sheets.Identification(inputs.Active) != NotAvailable;
     const OptionState& options = inputs.Options;
 
@@ -114,8 +141,7 @@ std::string FormatClipboardText(const std::string& text, ClipboardForm form) {
     case ClipboardForm::PlainText:
         return "\r\n" + text + "\r\n";
     case ClipboardForm::Rtf: {
-        std::string body = text;
-        ReplaceAll(body, "\\", "\\\\");
+        const std::string body = RtfEscaped(text);
         std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Courier "
                           "New;}}\\viewkind4\\uc1\\pard\\f0\\fs16\r\n" +
                           body + "\r\n} ";

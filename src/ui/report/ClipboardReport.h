@@ -1,3 +1,4 @@
+// The clipboard report's text and its plain, rich text and HTML forms.
 #pragma once
 #include "ui/output/OptionState.h"
 #include "ui/output/ResultSheets.h"

@@ -1,51 +1,88 @@
+// Reading the stored settings by the table's rules, and the start-up steps that write.
 #include "ui/settings/LoadSettings.h"
 
-#include <charconv>
 #include <climits>
 
 namespace tavrel {
 
-std::optional<std::int32_t> ParseSettingNumber(const std::string& text) {
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (first != last && *first == '+')
-        ++first;
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last || first == last)
-        return std::nullopt;
-    return value;
+SettingValues ReadSettings(SettingsAccess& settings) {
+    SettingValues values;
+    for (const SettingKey& key : SettingKeys)
+        values.Set(key.Name, settings.ReadSetting(key.Name));
+    return values;
+}
+
+namespace {
+
+int PictureOf(std::int64_t number) {
+    return (number == 2 || number == 3) ? int(number) : 1;
+}
+
+OptionState OptionsFrom(const SettingValues& values) {
+    OptionState options;
+    options.AttachMediaBlock = values.IsOn(SettingName::AttachMediaBlock);
+    options.AttachDriveCapabilities = values.IsOn(SettingName::AttachDriveCapabilities);
+    options.DiscardHeader = values.IsOn(SettingName::DiscardHeader);
+    options.ReduceTransferLength = values.IsOn(SettingName::ForceSmallTransferLength);
+    options.CheckForUpdate = values.IsOn(SettingName::CheckForUpdate);
+    options.CycleButtonImage = values.IsOn(SettingName::CycleButtonImage);
+    options.AttachDunmereFormat = false; // not stored: off at every start
+    return options;
+}
+
+LoadedSettings LoadedFrom(const SettingValues& values) {
+    LoadedSettings loaded;
+    loaded.Options = OptionsFrom(values);
+    loaded.ButtonImage = PictureOf(values.Number(SettingName::ActiveButtonImage));
+    loaded.InstallationID = values.Stored(SettingName::InstallationID);
+    loaded.IdentifyCounter = std::int32_t(values.Number(SettingName::IdentifyCount));
+    return loaded;
+}
+
+} // namespace
+
+LoadedSettings ReadStoredSettings(SettingsAccess& settings) {
+    return LoadedFrom(ReadSettings(settings));
+}
+
+int AdvanceButtonPicture(SettingsAccess& settings, const SettingValues& values) {
+    std::int64_t image = values.Number(SettingName::ActiveButtonImage);
+    if (values.IsOn(SettingName::CycleButtonImage) && image < INT32_MAX)
+        ++image;
+    const int picture = PictureOf(image);
+    settings.WriteSetting(SettingName::ActiveButtonImage, std::to_string(picture));
+    return picture;
+}
+
+std::string EnsureInstallationId(SettingsAccess& settings, const std::string& stored) {
+    if (!stored.empty())
+        return stored;
+    const std::string created = settings.CreateGuidString();
+    settings.WriteSetting(SettingName::InstallationID, created);
+    return created;
 }
 
 LoadedSettings LoadSettings(SettingsAccess& settings) {
-    LoadedSettings loaded;
-    int image = ParseSettingNumber(settings.ReadSetting(SettingName::ActiveButtonImage)).value_or(1);
-    loaded.Options.CycleButtonImage =
-        ParseSettingNumber(settings.ReadSetting(SettingName::CycleButtonImage)).value_or(0) != 0;
-    if (loaded.Options.CycleButtonImage && image < INT32_MAX)
-        ++image;
-    loaded.ButtonImage = (image == 2 || image == 3) ? image : 1;
-    settings.WriteSetting(SettingName::ActiveButtonImage, std::to_string(loaded.ButtonImage));
+    const SettingValues values = ReadSettings(settings);
+    LoadedSettings loaded = LoadedFrom(values);
+    loaded.ButtonImage = AdvanceButtonPicture(settings, values);
+    loaded.InstallationID = EnsureInstallationId(settings, loaded.InstallationID);
+    return loaded;
+}
 
-    loaded.Options.AttachMediaBlock = settings.ReadSetting(SettingName::AttachMediaBlock) == "YES";
-    loaded.Options.AttachDriveCapabilities = settings.ReadSetting(SettingName::AttachDriveCapabilities) == "YES";
-    loaded.Options.DiscardHeader = settings.ReadSetting(SettingName::DiscardHeader) != "NO";
-    loaded.Options.ReduceTransferLength = settings.ReadSetting(SettingName::ForceSmallTransferLength) == "YES";
-    loaded.Options.AttachDunmereFormat = false;
-
-    loaded.InstallationID = settings.ReadSetting(SettingName::InstallationID);
-    if (loaded.InstallationID.empty()) {
-        loaded.InstallationID = settings.CreateGuidString();
-        settings.WriteSetting(SettingName::InstallationID, loaded.InstallationID);
-    }
-    loaded.IdentifyCounter = ParseSettingNumber(settings.ReadSetting(SettingName::IdentifyCount)).value_or(0);
+LoadedSettings LoadCommandLineSettings(SettingsAccess& settings) {
+    LoadedSettings loaded = ReadStoredSettings(settings);
+    loaded.InstallationID = EnsureInstallationId(settings, loaded.InstallationID);
     return loaded;
 }
 
 void IncrementIdentifyCount(SettingsAccess& settings, std::int32_t& counter) {
-    // The counter is a signed 32-bit number; it wraps as such rather than overflowing.
-    counter = std::int32_t(std::uint32_t(counter) + 1u);
-    settings.WriteSetting(SettingName::IdentifyCount, std::to_string(counter));
+    const std::string stored = settings.UpdateSetting(SettingName::IdentifyCount, [](const std::string& now) {
+        // The counter is a signed 32-bit number; it wraps as such rather than overflowing.
+        const std::int32_t count = ParseSettingNumber(now).value_or(0);
+        return std::to_string(std::int32_t(std::uint32_t(count) + 1u));
+    });
+    counter = ParseSettingNumber(stored).value_or(0);
 }
 
 } // namespace tavrel

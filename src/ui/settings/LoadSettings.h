@@ -1,3 +1,5 @@
+// Reading the stored settings, and the start-up steps that write: the button picture, the installation
+// identifier, the identify counter.
 #pragma once
 #include "ui/output/OptionState.h"
 #include "ui/settings/SettingsAccess.h"
@@ -16,14 +18,27 @@ struct LoadedSettings {
     std::int32_t IdentifyCounter = 0;
 };
 
-// Reads every value with its default, advances the button picture when cycling is on and writes the
-// picture back, and creates the installation identifier on first use.
+// Every value of the settings table as stored now. Writes nothing.
+SettingValues ReadSettings(SettingsAccess& settings);
+
+// The options, picture, identifier and counter the stored values give, without any start-up step:
+// the button picture as stored, the identifier empty when none is stored. Writes nothing.
+LoadedSettings ReadStoredSettings(SettingsAccess& settings);
+
+// The window's start-up step: the picture after the stored one when cycling is on, stored back.
+int AdvanceButtonPicture(SettingsAccess& settings, const SettingValues& values);
+
+// The installation identifier; on first use one is created and stored.
+std::string EnsureInstallationId(SettingsAccess& settings, const std::string& stored);
+
+// The window's start-up: the stored values, the button picture advanced and the identifier ensured.
 LoadedSettings LoadSettings(SettingsAccess& settings);
 
-// A stored number: optional sign and decimal digits within 32 bits; anything else is empty.
-std::optional<std::int32_t> ParseSettingNumber(const std::string& text);
+// The command-line tool's start-up: the stored values and the identifier ensured; nothing else written.
+LoadedSettings LoadCommandLineSettings(SettingsAccess& settings);
 
-// Adds one to the counter and stores it.
+// Adds one to the count stored now (which other processes may have changed) and stores it; `counter`
+// becomes the stored count.
 void IncrementIdentifyCount(SettingsAccess& settings, std::int32_t& counter);
 
 // "YES" or "NO".

@@ -1,10 +1,45 @@
+// The settings store on QSettings: text values, one sync per change, locked read-modify-write.
 #include "ui/settings/QtSettingsStore.h"
 
 #include "config/BuildConfig.h"
 
+#include <QFile>
 #include <QUuid>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace tavrel {
+
+namespace {
+
+// QSettings takes "<file>.lock" itself inside every sync, and that lock cannot be held across a
+// read and the following write; updates therefore hold a second lock of their own, an flock on
+// "<file>.update.lock" that the system queues and releases when a process ends.
+class UpdateLock {
+public:
+    explicit UpdateLock(const QSettings& settings)
+        : fd_(::open(QFile::encodeName(settings.fileName() + QStringLiteral(".update.lock")).constData(),
+                     O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (fd_ >= 0)
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~UpdateLock() {
+        if (fd_ >= 0)
+            ::close(fd_); // releases the lock
+    }
+    UpdateLock(const UpdateLock&) = delete;
+    UpdateLock& operator=(const UpdateLock&) = delete;
+
+private:
+    int fd_;
+};
+
+} // namespace
 
 QtSettingsStore::QtSettingsStore()
     : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
@@ -23,9 +58,24 @@ std::string QtSettingsStore::ReadSetting(const std::string& name) {
 }
 
 bool QtSettingsStore::WriteSetting(const std::string& name, const std::string& text) {
-    settings_->setValue(QString::fromStdString(name), QString::fromStdString(text));
+    const QString key = QString::fromStdString(name);
+    const QString value = QString::fromStdString(text);
+    const QVariant stored = settings_->value(key);
+    if (stored.typeId() == QMetaType::QString && stored.toString() == value)
+        return true; // unchanged: nothing to write
+    settings_->setValue(key, value);
     settings_->sync();
     return settings_->status() == QSettings::NoError;
+}
+
+std::string QtSettingsStore::UpdateSetting(const std::string& name,
+                                           const std::function<std::string(const std::string&)>& change) {
+    const UpdateLock lock(*settings_);
+    settings_->sync(); // takes in what other processes have written meanwhile
+    const std::string text = change(ReadSetting(name));
+    settings_->setValue(QString::fromStdString(name), QString::fromStdString(text));
+    settings_->sync();
+    return text;
 }
 
 std::string QtSettingsStore::CreateGuidString() {

@@ -1,22 +1,12 @@
+// The settings store's interface: text values under the program's settings key.
 #pragma once
+#include "ui/settings/SettingsTable.h"
+
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace tavrel {
-
-// Names of the stored values.
-namespace SettingName {
-constexpr const char* AttachMediaBlock = "AttachMediaBlock";
-constexpr const char* AttachDriveCapabilities = "AttachDriveCapabilities";
-constexpr const char* DiscardHeader = "DiscardHeader";
-constexpr const char* ForceSmallTransferLength = "ForceSmallTransferLength";
-constexpr const char* CheckForUpdate = "CheckForUpdate";
-constexpr const char* ActiveButtonImage = "ActiveButtonImage";
-constexpr const char* CycleButtonImage = "CycleButtonImage";
-constexpr const char* InstallationID = "InstallationID";
-constexpr const char* IdentifyCount = "IdentifyCount";
-constexpr const char* SecondsElapsedAtLastCheck = "SecondsElapsedAtLastCheck";
-} // namespace SettingName
 
 constexpr const char* NotAvailableId = "NOT_AVAILABLE";
 
@@ -33,6 +23,14 @@ public:
     // The names of the values directly in a group of values ("Submitted UDIs/<drive>"; "/" separates
     // groups), in the store's order. Names given to WriteSetting as "group/name" appear here as "name".
     virtual std::vector<std::string> ValueNames(const std::string& /*group*/) { return {}; }
+    // Reads what is stored now, stores `change` of it and returns the stored text, as one step that
+    // other processes sharing the store cannot interleave with. Here: a store no other process shares.
+    virtual std::string UpdateSetting(const std::string& name,
+                                      const std::function<std::string(const std::string&)>& change) {
+        std::string text = change(ReadSetting(name));
+        WriteSetting(name, text);
+        return text;
+    }
 };
 
 } // namespace tavrel

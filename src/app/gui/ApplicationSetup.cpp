@@ -1,0 +1,19 @@
+// The desktop program's set-up after QApplication: name, numeric locale, fonts.
+#include "app/gui/ApplicationSetup.h"
+
+#include "ui/gui/FontSubstitution.h"
+
+#include <QApplication>
+#include <clocale>
+
+namespace tavrel {
+
+void PrepareApplication() {
+    // QApplication calls setlocale(LC_ALL, ""), which in a German or French locale makes printf write
+    // "2,40"; the outputs, the trace and the record use the C library's formatting throughout.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(QStringLiteral("Tavrel"));
+    InstallFontSubstitutes();
+}
+
+} // namespace tavrel

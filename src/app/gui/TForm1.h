@@ -165,6 +165,7 @@ private:
     void MenuItemStateChanged(MenuItemId item, bool enabled) override;
     void CloseAllowedChanged(bool allowed) override;
     void ResultsChanged() override;
+    void SubmissionReset() override { submitStale_ = true; }
     void ActiveSheetChanged() override;
     void ShowStatusTab() override;
     void DriveListChanged() override;
@@ -186,7 +187,7 @@ private:
     std::unique_ptr<DriveList> drives_;
     OnlineSetup online_;
     std::unique_ptr<VersionCheck> versionCheck_; // the main window's transport "T+V_0"
-    const void* submitDraft_ = nullptr;          // the record the current SubmitForm belongs to
+    bool submitStale_ = true; // a reset has emptied the record: the next results get a new SubmitForm
     int activeButtonImage_ = 1;
     bool centred_ = false;
 };

@@ -59,7 +59,6 @@ void TForm1::CloseOnlineServices() {
     versionCheck_.reset();
     delete SubmitForm;
     SubmitForm = nullptr;
-    submitDraft_ = nullptr;
 }
 
 void TForm1::StartupVersionCheck() {
@@ -70,12 +69,13 @@ void TForm1::CheckForUpdateNowClick() {
     versionCheck_->CheckForUpdateNowClick();
 }
 
-// Every reset makes a new record: its dialog is made anew; otherwise the labels follow the record's.
+// Every reset starts a new record: its dialog is made anew; otherwise the labels follow the record's.
 void TForm1::FollowSubmission() {
     const SubmissionDraft* draft = state_.Submission.get();
     if (!draft)
         return;
-    if (draft != submitDraft_ || !SubmitForm) {
+    if (submitStale_ || !SubmitForm) {
+        submitStale_ = false;
         if (SubmitForm) {
             SubmitForm->hide();
             SubmitForm->deleteLater(); // it may be inside one of its own handlers
@@ -83,7 +83,6 @@ void TForm1::FollowSubmission() {
         SubmitForm = new TSubmitForm(this, state_.Log, settings_, online_, seams_, [this]() -> IdentificationRecord* {
             return state_.Submission ? &state_.Submission->Record : nullptr;
         });
-        submitDraft_ = draft;
         SubmitForm->SetDriveLabels(draft->DriveLabel, draft->FirmwareLabel);
         SubmitForm->RemarksEdit1->clear();
         SubmitForm->RemarksEdit2->clear();
@@ -93,7 +92,7 @@ void TForm1::FollowSubmission() {
         SubmitForm->SelectRating(false, false, false, false);
         SubmitForm->EnableStepControls(true);
         SubmitForm->SubmitButton->setEnabled(false);
-        if (state_.Submission.get() != draft)
+        if (submitStale_)
             return; // a reset ran while the dialog painted; the next notification follows it
     }
     SubmitForm->SetDriveLabels(draft->DriveLabel, draft->FirmwareLabel);

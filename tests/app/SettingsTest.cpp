@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 
 using namespace tavrel;
 using namespace tavrel::test;
@@ -224,4 +225,39 @@ TEST(QtSettingsStore, ParallelProcessesCountEveryIdentification) {
     IncrementIdentifyCount(window, windowCounter);
     EXPECT_EQ(windowCounter, Processes * EachCounts + 2);
     EXPECT_EQ(QtSettingsStore(file).ReadSetting("IdentifyCount"), std::to_string(Processes * EachCounts + 2));
+}
+
+// Processes that start at once on a machine where the settings folder does not exist yet agree on
+// one installation identifier, and count every identification.
+TEST(QtSettingsStore, ParallelFirstRunsShareOneIdentifier) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath("config/Tavrel/Tavrel.conf");
+    constexpr int Processes = 20;
+    std::vector<pid_t> children;
+    for (int i = 0; i < Processes; ++i) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            QtSettingsStore store(file);
+            LoadedSettings loaded = LoadCommandLineSettings(store);
+            IncrementIdentifyCount(store, loaded.IdentifyCounter);
+            std::ofstream(folder.filePath(QStringLiteral("id-%1").arg(i)).toStdString()) << loaded.InstallationID;
+            std::_Exit(0);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    QtSettingsStore store(file);
+    const std::string stored = store.ReadSetting("InstallationID");
+    EXPECT_EQ(stored.size(), 38u);
+    for (int i = 0; i < Processes; ++i) {
+        std::string used;
+        std::ifstream(folder.filePath(QStringLiteral("id-%1").arg(i)).toStdString()) >> used;
+        EXPECT_EQ(used, stored) << "process " << i;
+    }
+    EXPECT_EQ(store.ReadSetting("IdentifyCount"), std::to_string(Processes));
 }

@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time (default 60 s each),
-# starting from the shipped profiles.
+# starting from the shipped profiles and, for the server's input, from fuzz/corpus-server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
     -DTAVREL_FUZZ=ON -DTAVREL_SANITIZE=ON -DTAVREL_BUILD_TESTS=OFF -DTAVREL_BUILD_GUI=OFF >/dev/null
-cmake --build build/fuzz -j2 --target IdentificationFuzz ProfileFuzz ReplyFuzz DescriptionFuzz
-mkdir -p build/fuzz/corpus-identification build/fuzz/corpus-profile build/fuzz/corpus-reply build/fuzz/corpus-description
+cmake --build build/fuzz -j2 --target IdentificationFuzz ProfileFuzz ReplyFuzz DescriptionFuzz ServerInputFuzz
+mkdir -p build/fuzz/corpus-identification build/fuzz/corpus-profile build/fuzz/corpus-reply build/fuzz/corpus-description \
+    build/fuzz/corpus-server
 cp resources/discs/*.json build/fuzz/corpus-profile/
-for target in IdentificationFuzz ProfileFuzz ReplyFuzz DescriptionFuzz; do
+cp fuzz/corpus-server/* build/fuzz/corpus-server/
+for target in IdentificationFuzz ProfileFuzz ReplyFuzz DescriptionFuzz ServerInputFuzz; do
     corpus=build/fuzz/corpus-identification
     [ "$target" = ProfileFuzz ] && corpus=build/fuzz/corpus-profile
     [ "$target" = ReplyFuzz ] && corpus=build/fuzz/corpus-reply
     [ "$target" = DescriptionFuzz ] && corpus=build/fuzz/corpus-description
+    [ "$target" = ServerInputFuzz ] && corpus=build/fuzz/corpus-server
     echo "== $target for ${seconds}s"
     "build/fuzz/fuzz/$target" -max_total_time="$seconds" -max_len=1200 -print_final_stats=1 "$corpus" 2>&1 | tail -4
 done

@@ -7,6 +7,8 @@ packages=(
     qt6-base-dev libqt6opengl6-dev qt6-charts-dev libgl-dev
     clang libclang-rt-14-dev clang-format
     hyperfine time locales
+    libcpp-httplib-dev libqt6sql6-sqlite libqt6sql6-psql postgresql-15 wrk
+    chromium chromium-driver python3-selenium
     fonts-wine fonts-liberation fonts-dejavu-core xvfb xdotool imagemagick x11-utils xauth
 )
 missing=()
@@ -19,5 +21,11 @@ fi
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
+# PostgreSQL is only used by scripts/test-postgres.sh, which makes its own throw-away cluster: keep the
+# package from creating and starting a system cluster of its own.
+if [[ " ${missing[*]} " == *" postgresql-15 "* ]] && [ ! -e /etc/postgresql-common/createcluster.conf ]; then
+    $SUDO mkdir -p /etc/postgresql-common
+    echo "create_main_cluster = false" | $SUDO tee /etc/postgresql-common/createcluster.conf >/dev/null
+fi
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

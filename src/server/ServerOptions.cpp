@@ -1,0 +1,69 @@
+// Parsing the command line with CLI11.
+#include "server/ServerOptions.h"
+
+#include "config/BuildConfig.h"
+
+#include <CLI/CLI.hpp>
+
+namespace tavrel::server {
+
+bool ParseListenAddress(const std::string& text, std::string& host, int& port) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size() || text.size() - colon > 6)
+        return false;
+    const std::string portText = text.substr(colon + 1);
+    if (portText.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int value = std::stoi(portText);
+    if (value > 65535)
+        return false;
+    std::string name = text.substr(0, colon);
+    if (name.front() == '[') {
+        if (name.back() != ']' || name.size() < 3)
+            return false;
+        name = name.substr(1, name.size() - 2);
+    }
+    host = name;
+    port = value;
+    return true;
+}
+
+ParsedOptions ParseServerOptions(int argc, char** argv) {
+    ServerOptions options;
+    options.latestVersion = TAVREL_VERSION_TEXT;
+    std::string listen = "127.0.0.1:8080";
+    CLI::App app{"tavrel-server: the media database that Tavrel submits identifications to, with its web pages"};
+    app.add_option("--listen", listen, "Address and port to listen on, [::1]:8080 for IPv6, port 0 for any free one")
+        ->capture_default_str();
+    app.add_option("--database", options.database,
+                   "SQLite file, or a PostgreSQL URL postgresql://user:password@host:port/database "
+                   "(default: media-database.sqlite in the user's data folder)");
+    app.add_option("--latest-version", options.latestVersion, "Version answered as CURRENTVERSION=")
+        ->capture_default_str();
+    app.add_option("--minimum-version", options.minimumVersion,
+                   "Oldest program version (TAVREL_VER, e.g. 3.2B2) whose submissions are accepted; older ones get "
+                   "REJECT (default: every version)");
+    CLI::Option* cert = app.add_option("--tls-certificate", options.tlsCertificate, "PEM certificate: serve HTTPS")
+                            ->check(CLI::ExistingFile);
+    CLI::Option* key =
+        app.add_option("--tls-key", options.tlsKey, "PEM private key of the certificate")->check(CLI::ExistingFile);
+    cert->needs(key);
+    key->needs(cert);
+    app.add_option("--threads", options.threads, "Requests served at once")
+        ->check(CLI::Range(1, 1024))
+        ->capture_default_str();
+    app.add_flag("--log-requests", options.logRequests, "Log every request to stderr");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int code = app.exit(error); // prints the help or the error
+        return {std::nullopt, code == 0 ? 0 : 64};
+    }
+    if (!ParseListenAddress(listen, options.host, options.port)) {
+        std::fprintf(stderr, "tavrel-server: --listen wants HOST:PORT, got \"%s\"\n", listen.c_str());
+        return {std::nullopt, 64};
+    }
+    return {options, 0};
+}
+
+} // namespace tavrel::server

@@ -1,0 +1,24 @@
+// The database pages in HTML: every text from outside converted from Windows-1252 and escaped.
+#pragma once
+#include "server/core/DiscViews.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrel::server {
+
+// Windows-1252 bytes as UTF-8 with &, <, >, " and ' escaped and control bytes shown as U+FFFD: safe as
+// element text and as a quoted attribute value.
+std::string HtmlText(std::string_view windows1252);
+
+// Every disc, each linked to its page.
+std::string DiscListPage(const std::vector<DiscSummary>& discs);
+
+// One disc's submissions, oldest first.
+std::string DiscPage(std::string_view udi, const std::vector<SubmissionView>& submissions);
+
+// "Good", "Average", "Bad", "None", or "-" when the submission had no rating.
+std::string_view RatingText(std::string_view rating);
+
+} // namespace tavrel::server

@@ -1,0 +1,76 @@
+// A tavrel-server on a free loopback port for the tests, on a fresh SQLite file or on the PostgreSQL named by
+// TAVREL_TEST_POSTGRES (its tables emptied first), and identification records to submit.
+#pragma once
+#include "server/MediaServer.h"
+#include "server/MediaStore.h"
+
+#include <QTemporaryDir>
+#include <QVariant>
+#include <atomic>
+#include <httplib.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tavrel::server::test {
+
+// The database of one test: a new SQLite file, or PostgreSQL with empty tables.
+class TestDatabase {
+public:
+    TestDatabase();
+    const DatabaseTarget& Target() const { return target_; }
+    bool IsPostgres() const { return target_.kind == DatabaseTarget::Kind::Postgres; }
+
+private:
+    QTemporaryDir folder_;
+    DatabaseTarget target_;
+};
+
+// Runs one statement on the database directly; the rows of a SELECT.
+std::vector<std::vector<QVariant>> QueryRows(const DatabaseTarget& target, const QString& sql);
+
+class RunningServer {
+public:
+    // On its own new database, or on a shared one (to restart a server on the same data).
+    explicit RunningServer(ServerSettings settings = DefaultSettings(), TestDatabase* shared = nullptr);
+    ~RunningServer();
+
+    static ServerSettings DefaultSettings();
+
+    int Port() const { return port_; }
+    httplib::Client Client() const;
+    MediaStore& Store() { return *store_; }
+    std::int64_t StoredSubmissions();
+
+    // A settable clock (seconds since 1970), used when the settings had none.
+    std::atomic<std::int64_t> now{1797132300}; // 2026-12-13 03:25 UTC
+
+private:
+    std::unique_ptr<TestDatabase> ownDatabase_;
+    std::unique_ptr<MediaStore> store_;
+    std::unique_ptr<MediaServer> media_;
+    httplib::Server http_;
+    std::thread thread_;
+    int port_ = -1;
+};
+
+// A complete DVD+R identification record with the submission lines.
+struct RecordSpec {
+    std::string udi = "RICOHJPN-R02-002";
+    std::string transactionId = "{5A0B1C2D-3E4F-4061-8273-94A5B6C7D8E9}";
+    std::string remark1 = "burns fine at 8x";
+    std::string remark2;
+    std::string rating = "GOOD_RATING";
+    std::string templateVersion = "001";
+    std::string programVersion = "3.2B2";
+};
+std::vector<std::string> RecordLines(const RecordSpec& spec);
+
+// Sends raw bytes to a loopback port and returns what comes back until the server closes or 5 s pass.
+std::string RawExchange(int port, const std::string& request);
+
+// A GUID text made from a number, for distinct transactions.
+std::string TransactionId(unsigned number);
+
+} // namespace tavrel::server::test

@@ -1,0 +1,9 @@
+// Test entry point: the server's Qt SQL drivers are loaded under a QCoreApplication, as in the program.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

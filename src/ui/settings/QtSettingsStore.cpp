@@ -3,7 +3,9 @@
 
 #include "config/BuildConfig.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 #include <cerrno>
@@ -21,9 +23,7 @@ namespace {
 // "<file>.update.lock" that the system queues and releases when a process ends.
 class UpdateLock {
 public:
-    explicit UpdateLock(const QSettings& settings)
-        : fd_(::open(QFile::encodeName(settings.fileName() + QStringLiteral(".update.lock")).constData(),
-                     O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    explicit UpdateLock(const QSettings& settings) : fd_(OpenLockFile(settings.fileName())) {
         if (fd_ >= 0)
             while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
             }
@@ -36,6 +36,13 @@ public:
     UpdateLock& operator=(const UpdateLock&) = delete;
 
 private:
+    // The lock file beside the store; its folder is made first, as the first run finds none.
+    static int OpenLockFile(const QString& storeFile) {
+        QDir().mkpath(QFileInfo(storeFile).absolutePath());
+        return ::open(QFile::encodeName(storeFile + QStringLiteral(".update.lock")).constData(),
+                      O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    }
+
     int fd_;
 };
 

@@ -239,6 +239,89 @@ void AboutPicture() {
     Save(image, "ID_ABOUT");
 }
 
+// A face on a coloured disc: mouth curved up (good), straight (average) or down (bad); a question mark
+// for no rating.
+QImage RatingFace(QColor fill, int mood) {
+    QImage image = Blank(32, 32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(fill.darker(160), 1.5));
+    p.setBrush(fill);
+    p.drawEllipse(QRectF(1.5, 1.5, 29, 29));
+    if (mood == 2) {
+        QuestionMark(p, QPointF(16, 16), 20, Qt::white);
+        p.end();
+        return image;
+    }
+    p.setBrush(QColor(40, 40, 40));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(11, 12), 2.2, 2.8);
+    p.drawEllipse(QPointF(21, 12), 2.2, 2.8);
+    p.setPen(QPen(QColor(40, 40, 40), 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    if (mood == 1)
+        p.drawArc(QRectF(9, 12, 14, 11), 200 * 16, 140 * 16);
+    else if (mood == -1)
+        p.drawArc(QRectF(9, 19, 14, 10), 20 * 16, 140 * 16);
+    else
+        p.drawLine(QPointF(10.5, 22), QPointF(21.5, 22));
+    p.end();
+    return image;
+}
+
+// The submission dialog: four rating pictures in colour and grey, a disc, a drive and the Submit glyphs.
+void SubmissionPictures() {
+    struct Rating {
+        const char* colourName;
+        const char* greyName;
+        QColor fill;
+        int mood;
+    };
+    const Rating ratings[] = {
+        {"ID_GOOD_RATING_COLOUR", "ID_GOOD_RATING_GREY", QColor(90, 190, 80), 1},
+        {"ID_AVERAGE_RATING_COLOUR", "ID_AVERAGE_RATING_GREY", QColor(240, 200, 50), 0},
+        {"ID_BAD_RATING_COLOUR", "ID_BAD_RATING_GREY", QColor(220, 70, 60), -1},
+        {"ID_NO_RATING_COLOUR", "ID_NO_RATING_GREY", QColor(90, 130, 200), 2},
+    };
+    for (const Rating& rating : ratings) {
+        const QImage face = RatingFace(rating.fill, rating.mood);
+        Save(face, rating.colourName);
+        Save(Greyed(face), rating.greyName);
+    }
+    QImage disc = Blank(32, 32);
+    QPainter discPainter(&disc);
+    discPainter.setRenderHint(QPainter::Antialiasing);
+    DrawDisc(discPainter, QPointF(16, 16), 15);
+    discPainter.end();
+    Save(disc, "ID_SUBMIT_DISC");
+    QImage drive = Blank(32, 32);
+    QPainter drivePainter(&drive);
+    drivePainter.setRenderHint(QPainter::Antialiasing);
+    drivePainter.setPen(QColor(60, 60, 70));
+    drivePainter.setBrush(QColor(200, 200, 205));
+    drivePainter.drawRoundedRect(QRectF(1.5, 9.5, 29, 14), 2, 2);
+    drivePainter.setBrush(QColor(120, 120, 130));
+    drivePainter.drawRect(QRectF(4.5, 13.5, 18, 3));
+    drivePainter.setBrush(QColor(60, 190, 80));
+    drivePainter.drawEllipse(QPointF(26, 19), 1.5, 1.5);
+    drivePainter.end();
+    Save(drive, "ID_SUBMIT_DRIVE");
+    QImage arrow = Blank(16, 16);
+    QPainter arrowPainter(&arrow);
+    arrowPainter.setRenderHint(QPainter::Antialiasing);
+    arrowPainter.setPen(Qt::NoPen);
+    arrowPainter.setBrush(QColor(30, 120, 200));
+    const QPointF shape[] = {{8, 1}, {15, 8}, {11, 8}, {11, 15}, {5, 15}, {5, 8}, {1, 8}};
+    arrowPainter.drawPolygon(shape, 7);
+    arrowPainter.end();
+    QImage submit = Blank(32, 16);
+    QPainter both(&submit);
+    both.drawImage(0, 0, arrow);
+    both.drawImage(16, 0, Greyed(arrow));
+    both.end();
+    Save(submit, "ID_BUTTON_SUBMIT");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -261,6 +344,7 @@ int main(int argc, char** argv) {
     MenuGlyphs();
     OptionPictures();
     AboutPicture();
+    SubmissionPictures();
     QImage white(1, 1, QImage::Format_RGB32);
     white.fill(Qt::white);
     Save(white, "ID_WHITE_PIXEL");

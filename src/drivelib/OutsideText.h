@@ -24,6 +24,10 @@ std::string LineSafeText(std::string_view bytes);
 // 90h, 9Dh) as "." too, so that no C1 control can come out of it.
 std::string DisplayText(std::string_view bytes);
 
+// A UTF-8 text from outside (a profile's own keys) in a form fit for a terminal or a log: each control
+// byte, each C1 control (U+0080-U+009F) and each byte that is not part of a UTF-8 character as ".".
+std::string SafeUtf8Text(std::string_view text);
+
 // The first `characters` characters of a UTF-8 text, never cut inside a character.
 std::string Utf8Prefix(std::string_view text, std::size_t characters);
 

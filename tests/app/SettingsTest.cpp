@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 
 using namespace tavrel;
 using namespace tavrel::test;
@@ -194,6 +196,34 @@ TEST(QtSettingsStore, WritesOnlyWhatChanges) {
     EXPECT_EQ(QtSettingsStore(file).ReadSetting("ActiveButtonImage"), "2");
 }
 
+namespace {
+
+// Starts `count` child processes that each run `body` with their number and end; their ids.
+std::vector<pid_t> StartProcesses(int count, const std::function<void(int)>& body) {
+    std::vector<pid_t> children;
+    for (int i = 0; i < count; ++i) {
+        const pid_t child = ::fork();
+        EXPECT_GE(child, 0);
+        if (child == 0) {
+            body(i);
+            std::_Exit(0);
+        }
+        if (child > 0)
+            children.push_back(child);
+    }
+    return children;
+}
+
+void WaitForProcesses(const std::vector<pid_t>& children) {
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+}
+
+} // namespace
+
 // N identifications from several processes at once, and from a store that stayed open meanwhile,
 // add exactly N.
 TEST(QtSettingsStore, ParallelProcessesCountEveryIdentification) {
@@ -203,26 +233,38 @@ TEST(QtSettingsStore, ParallelProcessesCountEveryIdentification) {
     std::int32_t windowCounter = LoadSettings(window).IdentifyCounter;
     constexpr int Processes = 20;
     constexpr int EachCounts = 5;
-    std::vector<pid_t> children;
-    for (int i = 0; i < Processes; ++i) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            QtSettingsStore store(file);
-            std::int32_t counter = LoadCommandLineSettings(store).IdentifyCounter;
-            for (int n = 0; n < EachCounts; ++n)
-                IncrementIdentifyCount(store, counter);
-            std::_Exit(0);
-        }
-        children.push_back(child);
-    }
+    const std::vector<pid_t> children = StartProcesses(Processes, [&](int) {
+        QtSettingsStore store(file);
+        std::int32_t counter = LoadCommandLineSettings(store).IdentifyCounter;
+        for (int n = 0; n < EachCounts; ++n)
+            IncrementIdentifyCount(store, counter);
+    });
     IncrementIdentifyCount(window, windowCounter);
-    for (pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    WaitForProcesses(children);
     IncrementIdentifyCount(window, windowCounter);
     EXPECT_EQ(windowCounter, Processes * EachCounts + 2);
     EXPECT_EQ(QtSettingsStore(file).ReadSetting("IdentifyCount"), std::to_string(Processes * EachCounts + 2));
+}
+
+// Processes that start at once on a machine where the settings folder does not exist yet agree on
+// one installation identifier, and count every identification.
+TEST(QtSettingsStore, ParallelFirstRunsShareOneIdentifier) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath("config/Tavrel/Tavrel.conf");
+    constexpr int Processes = 20;
+    WaitForProcesses(StartProcesses(Processes, [&](int i) {
+        QtSettingsStore store(file);
+        LoadedSettings loaded = LoadCommandLineSettings(store);
+        IncrementIdentifyCount(store, loaded.IdentifyCounter);
+        std::ofstream(folder.filePath(QStringLiteral("id-%1").arg(i)).toStdString()) << loaded.InstallationID;
+    }));
+    QtSettingsStore store(file);
+    const std::string stored = store.ReadSetting("InstallationID");
+    EXPECT_EQ(stored.size(), 38u);
+    for (int i = 0; i < Processes; ++i) {
+        std::string used;
+        std::ifstream(folder.filePath(QStringLiteral("id-%1").arg(i)).toStdString()) >> used;
+        EXPECT_EQ(used, stored) << "process " << i;
+    }
+    EXPECT_EQ(store.ReadSetting("IdentifyCount"), std::to_string(Processes));
 }

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tavrel-cli in-process: commands, flags, output streams and exit codes.
-#include "support/FakeClock.h"
-#include "support/FakeSettings.h"
-
-#include "app/cli/Cli.h"
+#include "cli/CliRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -14,38 +11,6 @@
 
 using namespace tavrel;
 using namespace tavrel::test;
-
-namespace {
-
-struct CliRun {
-    std::ostringstream Out;
-    std::ostringstream Err;
-    FakeClock Clock;
-    FakeSettings Settings;
-    int Exit = -1;
-
-    int Run(std::vector<std::string> args, std::vector<std::string> devices = {}) {
-        args.insert(args.begin(), "tavrel-cli");
-        std::vector<const char*> argv;
-        for (const std::string& arg : args)
-            argv.push_back(arg.c_str());
-        BackendSettings backend;
-        backend.ProfileFolders = {TAVREL_TEST_PROFILE_DIR};
-        backend.DeviceNodes = std::move(devices);
-        cli::CliEnvironment environment{Out, Err, Clock, Settings, backend, false};
-        Exit = cli::RunCli(int(argv.size()), argv.data(), environment);
-        return Exit;
-    }
-    std::vector<std::string> OutLines() const {
-        std::vector<std::string> lines;
-        std::istringstream stream(Out.str());
-        for (std::string line; std::getline(stream, line);)
-            lines.push_back(line);
-        return lines;
-    }
-};
-
-} // namespace
 
 TEST(Cli, ExitCodesByDisc) {
     struct Row {

@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tavrel-cli's terminal output with drive and disc texts that carry control bytes, markup, format
 // directives and Windows-1252 letters: list, the report, --record, --json and --trace.
-#include "support/FakeClock.h"
-#include "support/FakeSettings.h"
+#include "cli/CliRun.h"
 #include "support/HostileProfile.h"
 
-#include "app/cli/Cli.h"
-
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <fstream>
-#include <sstream>
 
 using namespace tavrel;
 using namespace tavrel::test;
@@ -22,19 +19,10 @@ struct Output {
     std::string Out, Err;
 };
 
-Output RunCli(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    FakeClock clock;
-    FakeSettings settings;
-    args.insert(args.begin(), "tavrel-cli");
-    std::vector<const char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(arg.c_str());
-    BackendSettings backend;
-    backend.ProfileFolders = {TAVREL_TEST_PROFILE_DIR};
-    cli::CliEnvironment environment{out, err, clock, settings, backend, false};
-    const int exit = cli::RunCli(int(argv.size()), argv.data(), environment);
-    return {exit, out.str(), err.str()};
+Output RunCli(const std::vector<std::string>& args) {
+    CliRun run;
+    run.Run(args);
+    return {run.Exit, run.Out.str(), run.Err.str()};
 }
 
 } // namespace

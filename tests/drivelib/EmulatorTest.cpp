@@ -194,6 +194,11 @@ TEST(Emulator, ProfileFaultsNameTheKeyPathOrThePosition) {
          "profile bad: unknown key disc.structures.11.size"},
         {R"({"performance": [{"wrc": 0, "speed": 3324}]})", "profile bad: unknown key performance[].speed"},
         {R"({"raw": {"12": {"data": "00"}}})", "profile bad: unknown key raw.12.data"},
+        // The file's own keys are shown without control characters (escape, bell, an 8-bit CSI).
+        {"{\"drive\": {\"\\u001b]0;x\\u0007\": 1}}", "profile bad: unknown key drive..]0;x."},
+        {"{\"raw\": {\"\\u009b2J\": 3}}", "profile bad: raw..2J must be an object"},
+        {"{\"disc\": {\"structures\": {\"\\u000a1\": {}}}}",
+         "profile bad: disc.structures..1 must be a hex format code with an object"},
         {R"({"drive": {"features": {"2B": {"write": 1}}}})",
          "profile bad: drive.features.2B.write must be true or false"},
         {R"({"performance": [{"wrc": 9, "kbps": 1}]})", "profile bad: performance[].wrc must be a number from 0 to 7"},

@@ -52,3 +52,26 @@ TEST(OutsideText, Utf8PrefixCountsCharacters) {
     EXPECT_EQ(Utf8Prefix("\xe2\x80\xba\xe2\x80\xba", 1), "\xe2\x80\xba");
     EXPECT_EQ(Utf8Prefix("AB", 50), "AB");
 }
+
+TEST(OutsideText, SafeUtf8TextKeepsCharactersAndDropsControls) {
+    const std::pair<std::string, std::string> rows[] = {
+        {"drive.vendr", "drive.vendr"},
+        {"A\x1b[2JB\a", "A.[2JB."},
+        {"A\x7f\n\rB", "A...B"},
+        {"A\xc2\x9b"
+         "2J",
+         "A.2J"}, // U+009B, the 8-bit CSI written as UTF-8
+        {"A\x9b"
+         "2J",
+         "A.2J"},                                                         // a lone byte that is no UTF-8
+        {"\xc3\x85\xc2\xa0\xe2\x82\xac", "\xc3\x85\xc2\xa0\xe2\x82\xac"}, // letters stay
+        {"\xf0\x9f\x92\xbf", "\xf0\x9f\x92\xbf"},
+        {"\xc0\x80"
+         "A\xe2\x82",
+         "..A.."}, // an overlong zero, a character cut short
+    };
+    for (const auto& [text, safe] : rows) {
+        EXPECT_EQ(SafeUtf8Text(text), safe) << text;
+        EXPECT_FALSE(HasControlOrBadUtf8(SafeUtf8Text(text))) << text;
+    }
+}

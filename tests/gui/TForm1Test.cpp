@@ -2,6 +2,7 @@
 // The main window offscreen, on emulated drives, with settings in a temporary file and the desktop
 // (message boxes, browser, clipboard) behind seams.
 #include "support/FakeClock.h"
+#include "support/StandInWebClient.h"
 
 #include "app/gui/ApplicationSetup.h"
 #include "app/gui/SingleInstance.h"
@@ -56,10 +57,17 @@ struct Harness {
     QString ClipboardText, ClipboardHtml;
     QByteArray ClipboardRtf;
     bool ClipboardLocked = false;
+    std::vector<QString> Questions;
+    bool AnswerOk = true;
+    test::StandInWeb Web; // the online services' web: busy until a test says otherwise
 
     explicit Harness(const std::vector<const char*>& profiles, const QString& settingsFile = {}) {
         Settings =
             std::make_unique<QtSettingsStore>(settingsFile.isEmpty() ? Folder.filePath("Tavrel.conf") : settingsFile);
+        // Not a first run, so no notice box; the version check then finds its web busy.
+        if (Settings->ReadSetting(SettingName::CheckForUpdate).empty())
+            Settings->WriteSetting(SettingName::CheckForUpdate, "YES");
+        Web.Busy = true;
         std::vector<DriveProfile> drives;
         for (const char* name : profiles)
             drives.push_back(Shipped(name));
@@ -75,7 +83,13 @@ struct Harness {
             ClipboardRtf = data->data(QStringLiteral("text/rtf"));
             return true;
         };
-        Window = std::make_unique<TForm1>(*Drive, *Settings, seams);
+        seams.AskOkCancel = [this](QWidget*, const QString&, const QString& text) {
+            Questions.push_back(text);
+            return AnswerOk;
+        };
+        Window = std::make_unique<TForm1>(
+            *Drive, *Settings, seams,
+            OnlineSetup{OnlineEndpoints::AtServer("http://127.0.0.1:9/"), test::StandInWebClient::Factory(Web)});
         Window->PollDiscTimer->setInterval(1);
     }
     ~Harness() { Window.reset(); }

@@ -8,6 +8,7 @@
 #include "drivelib/DriveCommands.h"
 #include "drivelib/emulator/EmulatorBackend.h"
 #include "support/FakeClock.h"
+#include "support/LineQueries.h"
 #include "support/Profiles.h"
 
 #include <memory>
@@ -58,21 +59,9 @@ struct DecodeRig final : DriveOutput {
     std::vector<std::string> Status() const { return Log.Window(LogWindowId::Status).Texts(); }
     std::vector<std::string> Window(LogWindowId id) const { return Log.Window(id).Texts(); }
     // Record lines from the first one with `key` on.
-    std::vector<std::string> RecordFrom(const std::string& key) const {
-        const auto& lines = Record();
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            if (lines[i].rfind(key + "=", 0) == 0)
-                return std::vector<std::string>(lines.begin() + long(i), lines.end());
-        return {};
-    }
-    bool StatusHas(const std::string& text) const {
-        const auto lines = Status();
-        return std::find(lines.begin(), lines.end(), text) != lines.end();
-    }
-    int StatusCount(const std::string& text) const {
-        const auto lines = Status();
-        return int(std::count(lines.begin(), lines.end(), text));
-    }
+    std::vector<std::string> RecordFrom(const std::string& key) const { return LinesFromKey(Record(), key); }
+    bool StatusHas(const std::string& text) const { return StatusCount(text) > 0; }
+    int StatusCount(const std::string& text) const { return LineCount(Status(), text); }
 
     void DebugText(std::string_view line) override { Log.PrintDebug("%.*s", int(line.size()), line.data()); }
     void MediaBlockText(std::string_view line) override { Log.PrintMediaBlock("%.*s", int(line.size()), line.data()); }

@@ -7,6 +7,7 @@
 #include "drivelib/emulator/EmulatorBackend.h"
 #include "support/FakeClock.h"
 #include "support/FakeSettings.h"
+#include "support/LineQueries.h"
 #include "support/Profiles.h"
 
 #include <memory>
@@ -49,25 +50,9 @@ struct DiscRig {
     std::vector<std::string> Status() const { return State.Log.Window(LogWindowId::Status).Texts(); }
     std::vector<std::string> Window(LogWindowId id) const { return State.Log.Window(id).Texts(); }
     // Record lines from the first one with `key` on.
-    std::vector<std::string> RecordFrom(const std::string& key) const {
-        const auto& lines = Record();
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            if (lines[i].rfind(key + "=", 0) == 0)
-                return std::vector<std::string>(lines.begin() + long(i), lines.end());
-        return {};
-    }
-    bool StatusHas(const std::string& text) const {
-        for (const std::string& line : Status())
-            if (line == text)
-                return true;
-        return false;
-    }
-    int StatusCount(const std::string& text) const {
-        int count = 0;
-        for (const std::string& line : Status())
-            count += line == text ? 1 : 0;
-        return count;
-    }
+    std::vector<std::string> RecordFrom(const std::string& key) const { return LinesFromKey(Record(), key); }
+    bool StatusHas(const std::string& text) const { return StatusCount(text) > 0; }
+    int StatusCount(const std::string& text) const { return LineCount(Status(), text); }
 };
 
 } // namespace tavrel::test

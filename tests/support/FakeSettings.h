@@ -26,6 +26,14 @@ public:
         Written.push_back(name);
         return true;
     }
+    std::vector<std::string> ValueNames(const std::string& group) override {
+        std::vector<std::string> names;
+        const std::string prefix = group + "/";
+        for (const auto& [name, text] : Values)
+            if (name.compare(0, prefix.size(), prefix) == 0 && name.find('/', prefix.size()) == std::string::npos)
+                names.push_back(name.substr(prefix.size()));
+        return names;
+    }
     std::string CreateGuidString() override {
         if (GuidFails)
             return NotAvailableId;

@@ -5,6 +5,7 @@
 #include "app/cli/CaptureCommand.h"
 #include "app/cli/IdentifyCommand.h"
 #include "app/cli/ListCommand.h"
+#include "app/cli/OnlineCommands.h"
 
 #include "config/BuildConfig.h"
 
@@ -127,6 +128,9 @@ int RunCommand(int argc, const char* const* argv, CliEnvironment& environment) {
     capture->add_option("FILE", captureFile, "The profile file to write, - for standard output")->required();
     capture->add_option("--drive", captureDrive, "Use the N-th listed writer (1-based)")->excludes("--device");
 
+    OnlineCommandLine online;
+    AddOnlineCommands(app, online, [&](CLI::App& command) { AddCommonOptions(command, common); });
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -158,6 +162,14 @@ int RunCommand(int argc, const char* const* argv, CliEnvironment& environment) {
         return ExitUsage;
     if (*identifyCommand)
         return RunIdentify(environment, identify);
+    if (*online.Submit) {
+        online.SubmitOptions.Session.Trace = common.Trace;
+        return RunSubmit(environment, online.SubmitOptions);
+    }
+    if (*online.CheckVersion) {
+        online.CheckOptions.Session.Trace = common.Trace;
+        return RunCheckVersion(environment, online.CheckOptions);
+    }
     return RunCapture(environment, captureFile, captureDrive, common.Trace);
 }
 

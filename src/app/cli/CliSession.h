@@ -7,8 +7,10 @@
 #include "app/core/MainState.h"
 #include "drivelib/BackendChoice.h"
 #include "drivelib/DriveCommands.h"
+#include "online/core/OnlineSetup.h"
 #include "ui/settings/SettingsAccess.h"
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 
@@ -35,6 +37,10 @@ struct CliEnvironment {
     BackendSettings Backend;
     bool ColourTerminal = false; // stdout is a terminal
     OutputStyle Style = {};      // --color, NO_COLOR, --quiet
+    // The online services' addresses and web client: the build settings or TAVREL_SERVER.
+    OnlineSetup Online = OnlineSetup::FromEnvironment();
+    // Asks a yes/no question on the terminal; empty when no terminal is attached.
+    std::function<bool(const std::string& question)> AskYesNo = nullptr;
 };
 
 // What the user asked for, on top of the environment.

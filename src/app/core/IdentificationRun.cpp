@@ -238,6 +238,7 @@ void IdentificationRun::WriteOpeningRecordLines() {
 // reset comes keeps writing through its references, and its later lines land in the new record.
 void IdentificationRun::ResetResults() {
     *state_.Submission = SubmissionDraft{};
+    state_.Notify(&MainStateListener::SubmissionReset);
     state_.Sheets.Reset();
     state_.Notify(&MainStateListener::ShowStatusTab);
     state_.Log.Clear(LogWindowId::MediaBlock);

@@ -84,6 +84,8 @@ public:
     virtual void MenuItemStateChanged(MenuItemId, bool /*enabled*/) {}
     virtual void CloseAllowedChanged(bool /*allowed*/) {}
     virtual void ResultsChanged() {}
+    // The submission draft has been emptied for a new identification (its dialog starts afresh).
+    virtual void SubmissionReset() {}
     virtual void ActiveSheetChanged() {}
     virtual void ShowStatusTab() {}
     virtual void DriveListChanged() {}

@@ -60,10 +60,10 @@ QLabel* Logo(QWidget* parent, const char* name) {
 
 } // namespace
 
-TForm1::TForm1(DriveCommands& drive, SettingsAccess& settings, DesktopSeams seams)
+TForm1::TForm1(DriveCommands& drive, SettingsAccess& settings, DesktopSeams seams, OnlineSetup online)
     : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      drive_(drive), settings_(settings), seams_(std::move(seams)) {
+      drive_(drive), settings_(settings), seams_(std::move(seams)), online_(std::move(online)) {
     InitNamedBitmaps();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tavrel"));
@@ -77,6 +77,7 @@ TForm1::TForm1(DriveCommands& drive, SettingsAccess& settings, DesktopSeams seam
 }
 
 TForm1::~TForm1() {
+    CloseOnlineServices();
     state_.Log.SetListener(nullptr);
     state_.Listener = nullptr;
     drive_.SetOutput(nullptr);
@@ -201,12 +202,15 @@ void TForm1::FormCreate() {
     DebugToggleCounter = 0;
     state_.Log.StatusColour = Colour::Black;
     state_.Log.StatusBold = false;
-    DebugForm = new TDebugForm(this);
+    DebugForm = new TDebugForm(this, state_.Log, online_, seams_);
     DebugForm->hide();
     connect(DebugForm->DebugMemo, &LogRichEdit::CopyRequested, this, &TForm1::CopyLogWindow);
     connect(DebugForm->DebugMemo, &LogRichEdit::ClearAllRequested, this,
             [this] { state_.Log.Clear(LogWindowId::Debug); });
+    connect(DebugForm, &TDebugForm::ExecCopyRequested, this, &TForm1::CopyLogWindow);
+    connect(DebugForm, &TDebugForm::ExecClearRequested, this, [this] { state_.Log.Clear(LogWindowId::ExecLog); });
     AboutForm = new TAboutForm(this);
+    CreateOnlineServices();
 
     state_.Log.ProcessPendingMessages = [] { QCoreApplication::processEvents(); };
     state_.Log.SetListener(this);
@@ -225,6 +229,7 @@ void TForm1::FormCreate() {
     layout()->activate(); // the fixed size, so the window is centred on its real size
     adjustSize();
     CentreOnScreen();
+    StartupVersionCheck();
 }
 
 void TForm1::CentreOnScreen() {
@@ -263,6 +268,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
     if (DebugForm)
         DebugForm->close();
+    CloseOnlineServices();
     event->accept();
 }
 

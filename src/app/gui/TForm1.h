@@ -6,6 +6,8 @@
 #include "app/core/MainState.h"
 #include "app/core/UserCommands.h"
 #include "drivelib/DriveCommands.h"
+#include "online/core/OnlineSetup.h"
+#include "online/core/VersionCheck.h"
 #include "ui/gui/LogRichEdit.h"
 #include "ui/gui/ResultSheetView.h"
 #include "ui/gui/Seams.h"
@@ -27,6 +29,7 @@ namespace tavrel {
 
 class TAboutForm;
 class TDebugForm;
+class TSubmitForm;
 
 // The main window: the drive list, the "Identify" and "Clipboard" buttons, the result sheets with the
 // writer logos, and the three log windows. It renders the identification core's state and forwards
@@ -34,7 +37,8 @@ class TDebugForm;
 class TForm1 final : public QMainWindow, public MainStateListener, public LogListener {
     Q_OBJECT
 public:
-    TForm1(DriveCommands& drive, SettingsAccess& settings, DesktopSeams seams);
+    TForm1(DriveCommands& drive, SettingsAccess& settings, DesktopSeams seams,
+           OnlineSetup online = OnlineSetup::FromEnvironment());
     ~TForm1() override;
 
     MainState& State() { return state_; }
@@ -66,6 +70,7 @@ public:
     QTimer* ServerLoadTestingTimer = nullptr;
     TDebugForm* DebugForm = nullptr;
     TAboutForm* AboutForm = nullptr;
+    TSubmitForm* SubmitForm = nullptr; // the current identification's dialog, re-created by every reset
 
     QAction* Identify = nullptr;
     QAction* CopyToClipboard = nullptr;
@@ -78,6 +83,9 @@ public:
     QAction* ShowButtonMenu = nullptr;
     QAction* CheckForUpdateNow = nullptr;
     QAction* AutomaticallyCheckForUpdateOnStartup = nullptr;
+    QAction* SubmitDisc = nullptr;
+    QAction* LookUpdisc = nullptr;
+    QAction* VelmoraMediaForum = nullptr;
     QAction* VisitTavrelWebSite = nullptr;
     QAction* VisitTavrelWebSiteMirror = nullptr;
     QAction* E_Mail = nullptr;
@@ -111,6 +119,13 @@ public:
     void VisitTavrelWebSiteMirrorClick();
     void E_MailClick();
     void CopyLogWindow(LogRichEdit* window, bool selection);
+    // The online services.
+    void StartupVersionCheck();
+    void CheckForUpdateNowClick();
+    void SubmitDiscClick();
+    void LookUpdiscClick();
+    void VelmoraMediaForumClick();
+    VersionCheck& Versions() { return *versionCheck_; }
     void ClearAll(LogRichEdit* window);
 
     // What an option item shows: its picture in MyIconImageList (0 off, 1 on). The items only render
@@ -138,6 +153,11 @@ private:
     void ConnectOptionItems();
     void RenderOptions();
     void LayOutWriterLogos();
+    void BuildOnlineMenuItems(QMenu* online);
+    void CreateOnlineServices();
+    void FollowSubmission();
+    void UpdateOnlineCommands();
+    void CloseOnlineServices();
     // Places the window's whole frame, title bar included, in the middle of its screen.
     void CentreOnScreen();
 
@@ -146,6 +166,7 @@ private:
     void MenuItemStateChanged(MenuItemId item, bool enabled) override;
     void CloseAllowedChanged(bool allowed) override;
     void ResultsChanged() override;
+    void SubmissionReset() override { submitStale_ = true; }
     void ActiveSheetChanged() override;
     void ShowStatusTab() override;
     void DriveListChanged() override;
@@ -165,6 +186,9 @@ private:
     MainState state_;
     std::unique_ptr<IdentificationRun> run_;
     std::unique_ptr<DriveList> drives_;
+    OnlineSetup online_;
+    std::unique_ptr<VersionCheck> versionCheck_; // the main window's transport "T+V_0"
+    bool submitStale_ = true; // a reset has emptied the record: the next results get a new SubmitForm
     int activeButtonImage_ = 1;
     bool centred_ = false;
 };

@@ -111,9 +111,9 @@ void TForm1::BuildMenus() {
 
     QMenu* online = AddMenu(bar, "OnLine1", QStringLiteral("On-Line"));
     CheckForUpdateNow = AddItem(online, "CheckForUpdateNow", QStringLiteral("Check For 'Tavrel' Update Now"));
-    CheckForUpdateNow->setEnabled(false); // the version check comes with the online services
     AutomaticallyCheckForUpdateOnStartup = AddItem(online, "AutomaticallyCheckForUpdateOnStartup",
                                                    QStringLiteral("Check For 'Tavrel' Update Each Time On Start-Up"));
+    BuildOnlineMenuItems(online);
     online->addSeparator()->setObjectName(QStringLiteral("N5"));
     VisitTavrelWebSite = AddItem(online, "VisitTavrelWebSite", QStringLiteral("'Tavrel' Home Page"));
     VisitTavrelWebSiteMirror =
@@ -135,6 +135,7 @@ void TForm1::BuildMenus() {
     connect(Identify, &QAction::triggered, this, &TForm1::IdentifyClick);
     connect(CopyToClipboard, &QAction::triggered, this, &TForm1::CopyToClipboardClick);
     connect(Exit, &QAction::triggered, this, &TForm1::ExitClick);
+    connect(CheckForUpdateNow, &QAction::triggered, this, &TForm1::CheckForUpdateNowClick);
     connect(ShowButtonMenu, &QAction::triggered, this, &TForm1::ShowButtonMenuClick);
     connect(VisitTavrelWebSite, &QAction::triggered, this, &TForm1::VisitTavrelWebSiteClick);
     connect(VisitTavrelWebSiteMirror, &QAction::triggered, this, &TForm1::VisitTavrelWebSiteMirrorClick);

@@ -110,7 +110,7 @@ LogRichEdit* TForm1::WindowOf(LogWindowId window) const {
     case LogWindowId::Debug:
         return DebugForm ? DebugForm->DebugMemo : nullptr;
     case LogWindowId::ExecLog:
-        break;
+        return DebugForm ? DebugForm->PHPExecLog : nullptr;
     }
     return nullptr;
 }
@@ -143,6 +143,7 @@ void TForm1::ControlsChanged() {
     ADIP_Button->setEnabled(state_.Controls.IdentifyButton);
     ClipboardButton->setEnabled(state_.Controls.ClipboardButton);
     SourceDrive->setEnabled(state_.Controls.SourceDrive);
+    UpdateOnlineCommands();
 }
 
 void TForm1::MenuItemStateChanged(MenuItemId item, bool enabled) {
@@ -181,6 +182,7 @@ void TForm1::CloseAllowedChanged(bool allowed) {
 }
 
 void TForm1::ResultsChanged() {
+    FollowSubmission();
     PlusMinusPageControl->Render(state_.Sheets);
     SetLines(DunmereRichEdit, state_.Sheets.PasteLines);
 }

@@ -2,6 +2,8 @@
 // Reads and checks emulator drive profiles (JSON).
 #include "drivelib/emulator/DriveProfile.h"
 
+#include "drivelib/OutsideText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -93,9 +95,11 @@ public:
         }
         return true;
     }
+    // A fault names the file's own keys, which may hold any character: it reaches the terminal and the
+    // status log without control characters.
     void Fail(const std::string& text) {
         if (Error.empty())
-            Error = text;
+            Error = SafeUtf8Text(text);
     }
 };
 

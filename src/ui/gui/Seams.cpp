@@ -15,6 +15,9 @@ DesktopSeams DesktopSeams::System() {
     seams.ShowMessage = [](QWidget* parent, const QString& caption, const QString& text) {
         QMessageBox::information(parent, caption, text, QMessageBox::Ok);
     };
+    seams.AskOkCancel = [](QWidget* parent, const QString& caption, const QString& text) {
+        return QMessageBox::warning(parent, caption, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    };
     seams.OpenUrl = [](const QUrl& address) { QDesktopServices::openUrl(address); };
     seams.SetClipboard = [](std::unique_ptr<QMimeData> data) {
         QClipboard* clipboard = QGuiApplication::clipboard();

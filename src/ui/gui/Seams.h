@@ -16,6 +16,8 @@ namespace tavrel {
 struct DesktopSeams {
     // An information message box with an OK button.
     std::function<void(QWidget* parent, const QString& caption, const QString& text)> ShowMessage;
+    // A warning with OK and Cancel buttons; true when the user chose OK.
+    std::function<bool(QWidget* parent, const QString& caption, const QString& text)> AskOkCancel;
     // Opens an address (web page, mail link, help file) with the desktop's default handler.
     std::function<void(const QUrl& address)> OpenUrl;
     // Puts the data on the clipboard; false when the clipboard cannot be taken.

@@ -55,12 +55,14 @@ int AdvanceButtonPicture(SettingsAccess& settings, const SettingValues& values) 
     return picture;
 }
 
+// The identifier is made under the store's update lock, so that processes starting together on a new
+// machine keep the one the first of them stored.
 std::string EnsureInstallationId(SettingsAccess& settings, const std::string& stored) {
     if (!stored.empty())
         return stored;
-    const std::string created = settings.CreateGuidString();
-    settings.WriteSetting(SettingName::InstallationID, created);
-    return created;
+    return settings.UpdateSetting(SettingName::InstallationID, [&settings](const std::string& now) {
+        return now.empty() ? settings.CreateGuidString() : now;
+    });
 }
 
 LoadedSettings LoadSettings(SettingsAccess& settings) {

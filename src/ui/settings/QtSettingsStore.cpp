@@ -4,7 +4,9 @@
 
 #include "config/BuildConfig.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 #include <cerrno>
@@ -22,9 +24,7 @@ namespace {
 // "<file>.update.lock" that the system queues and releases when a process ends.
 class UpdateLock {
 public:
-    explicit UpdateLock(const QSettings& settings)
-        : fd_(::open(QFile::encodeName(settings.fileName() + QStringLiteral(".update.lock")).constData(),
-                     O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    explicit UpdateLock(const QSettings& settings) : fd_(OpenLockFile(settings.fileName())) {
         if (fd_ >= 0)
             while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
             }
@@ -37,6 +37,13 @@ public:
     UpdateLock& operator=(const UpdateLock&) = delete;
 
 private:
+    // The lock file beside the store; its folder is made first, as the first run finds none.
+    static int OpenLockFile(const QString& storeFile) {
+        QDir().mkpath(QFileInfo(storeFile).absolutePath());
+        return ::open(QFile::encodeName(storeFile + QStringLiteral(".update.lock")).constData(),
+                      O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    }
+
     int fd_;
 };
 
@@ -84,6 +91,16 @@ std::string QtSettingsStore::CreateGuidString() {
     if (id.isNull())
         return NotAvailableId;
     return id.toString(QUuid::WithBraces).toUpper().toStdString();
+}
+
+std::vector<std::string> QtSettingsStore::ValueNames(const std::string& group) {
+    settings_->beginGroup(QString::fromStdString(group));
+    const QStringList keys = settings_->childKeys();
+    settings_->endGroup();
+    std::vector<std::string> names;
+    for (const QString& key : keys)
+        names.push_back(key.toStdString());
+    return names;
 }
 
 } // namespace tavrel

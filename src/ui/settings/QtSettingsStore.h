@@ -20,6 +20,7 @@ public:
     std::string ReadSetting(const std::string& name) override;
     bool WriteSetting(const std::string& name, const std::string& text) override;
     std::string CreateGuidString() override;
+    std::vector<std::string> ValueNames(const std::string& group) override;
     // Re-reads the store, changes the value and syncs while holding a lock file beside the store, so
     // updates from several processes are applied one after the other.
     std::string UpdateSetting(const std::string& name,

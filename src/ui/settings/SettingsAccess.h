@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tavrel {
 
@@ -20,6 +21,9 @@ public:
     virtual bool WriteSetting(const std::string& name, const std::string& text) = 0;
     // A new GUID in its 38-character braced upper-case form, or "NOT_AVAILABLE".
     virtual std::string CreateGuidString() = 0;
+    // The names of the values directly in a group of values ("Submitted UDIs/<drive>"; "/" separates
+    // groups), in the store's order. Names given to WriteSetting as "group/name" appear here as "name".
+    virtual std::vector<std::string> ValueNames(const std::string& /*group*/) { return {}; }
     // Reads what is stored now, stores `change` of it and returns the stored text, as one step that
     // other processes sharing the store cannot interleave with. Here: a store no other process shares.
     virtual std::string UpdateSetting(const std::string& name,

@@ -20,6 +20,8 @@ constexpr const char* CycleButtonImage = "CycleButtonImage";
 constexpr const char* InstallationID = "InstallationID";
 constexpr const char* IdentifyCount = "IdentifyCount";
 constexpr const char* SecondsElapsedAtLastCheck = "SecondsElapsedAtLastCheck";
+// The group of the discs already submitted: one subgroup per drive and firmware, one value per disc.
+constexpr const char* SubmittedUdis = "Submitted UDIs";
 } // namespace SettingName
 
 // How a stored text becomes a value. Comparisons are exact and case-sensitive.

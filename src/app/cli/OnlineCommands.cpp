@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/cli/OnlineCommands.h"
+
+#include "config/BuildConfig.h"
+#include "online/core/SubmissionSender.h"
+#include "online/core/VersionCheck.h"
+#include "online/core/Windows1252.h"
+#include "ui/settings/LoadSettings.h"
+
+#include <CLI/CLI.hpp>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <optional>
+#include <ostream>
+
+namespace tavrel::cli {
+
+namespace {
+
+constexpr const char* DuplicateQuestion = "You have already previously sent information regarding this disc and this "
+                                          "drive. Are you sure you want to send a new set of data ?";
+
+// The transports need a Qt event loop; a process without an application object gets one for the command.
+class EventLoopScope {
+public:
+    EventLoopScope() {
+        if (!QCoreApplication::instance())
+            application_.emplace(argc_, argv_);
+    }
+
+private:
+    int argc_ = 1;
+    char name_[16] = "tavrel-cli";
+    char* argv_[2] = {name_, nullptr};
+    std::optional<QCoreApplication> application_;
+};
+
+// Runs the event loop until `done` holds or the deadline passes; false on the deadline.
+template <typename Done> bool RunUntil(Done done, int timeoutSeconds) {
+    QDeadlineTimer deadline{std::chrono::seconds(timeoutSeconds)};
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    return true;
+}
+
+std::optional<UserRating> ParseRating(const std::string& text) {
+    if (text == "good")
+        return UserRating::Good;
+    if (text == "average")
+        return UserRating::Average;
+    if (text == "bad")
+        return UserRating::Bad;
+    if (text == "none")
+        return UserRating::NoRating;
+    return std::nullopt;
+}
+
+// The remark as Windows-1252 bytes; empty with a message when it cannot travel unchanged.
+std::optional<std::string> RemarkBytes(CliEnvironment& environment, const std::string& remark) {
+    std::optional<std::string> bytes = Utf8ToWindows1252(remark);
+    if (!bytes) {
+        environment.Err << "tavrel-cli: a --remark may hold only characters of the Windows-1252 code page.\n";
+        return std::nullopt;
+    }
+    if (bytes->size() > MaxRemarkCharacters) {
+        environment.Err << "tavrel-cli: a --remark may be at most " << MaxRemarkCharacters << " characters long.\n";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+int SubmitExitCode(SubmitOutcome outcome) {
+    switch (outcome) {
+    case SubmitOutcome::Pass:
+        return ExitSubmitPassed;
+    case SubmitOutcome::Fail:
+        return ExitSubmitFailed;
+    case SubmitOutcome::Reject:
+        return ExitSubmitRejected;
+    default:
+        return ExitNoAnswer;
+    }
+}
+
+bool ConfirmDuplicate(CliEnvironment& environment, const SubmitRequest& request) {
+    if (request.Yes)
+        return true;
+    if (!environment.AskYesNo) {
+        environment.Err
+            << "tavrel-cli: this disc was already submitted from this drive; give --yes to send it again.\n";
+        return false;
+    }
+    return environment.AskYesNo(DuplicateQuestion);
+}
+
+// Identifies the disc on the chosen writer as "identify" does; an exit code when that did not work.
+std::optional<int> IdentifyForSubmission(CliEnvironment& environment, CliSession& session, int drive) {
+    session.Start();
+    if (session.WriterCount() == 0) {
+        environment.Err << "tavrel-cli: no supported DVD writer was found.\n";
+        return ExitNoSupportedDrive;
+    }
+    if (drive > session.WriterCount()) {
+        environment.Err << "tavrel-cli: --drive " << drive << " names no writer (see 'tavrel-cli list').\n";
+        return ExitUsage;
+    }
+    if (drive != 1)
+        session.Drives->SelectItem(drive - 1);
+    const RunOutcome outcome = session.Identify();
+    if (outcome != RunOutcome::Identified) {
+        environment.Err << "tavrel-cli: the disc was not identified (see the status lines above).\n";
+        return ExitCodeOf(outcome);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void AddOnlineCommands(CLI::App& app, OnlineCommandLine& line, const std::function<void(CLI::App&)>& addCommon) {
+    SubmitRequest& submit = line.SubmitOptions;
+    line.Submit = app.add_subcommand(
+        "submit", "Identify the disc and submit it with a rating to the " TAVREL_DATABASE_SITE_NAME " media database");
+    addCommon(*line.Submit);
+    line.Submit->add_option("--rating", submit.Rating, "Your rating of the disc in this writer")
+        ->required()
+        ->check(CLI::IsMember({"good", "average", "bad", "none"}));
+    line.Submit->add_option("--remark", submit.Remarks, "A remark of at most 80 Windows-1252 characters; at most two")
+        ->allow_extra_args(false);
+    line.Submit->add_flag("--yes", submit.Yes, "Send a disc already submitted from this writer without asking");
+    line.Submit->add_flag("--dry-run", submit.DryRun, "Print the post body and send nothing");
+    line.Submit->add_option("--drive", submit.Drive, "Use the N-th listed writer (1-based)")
+        ->check(CLI::PositiveNumber);
+    line.Submit->add_option("--timeout", submit.TimeoutSeconds, "Give up after this many seconds without an answer")
+        ->check(CLI::PositiveNumber);
+
+    line.CheckVersion = app.add_subcommand("check-version", "Check for a newer version (at most once an hour)");
+    addCommon(*line.CheckVersion);
+    line.CheckVersion
+        ->add_option("--timeout", line.CheckOptions.TimeoutSeconds, "Give up after this many seconds without an answer")
+        ->check(CLI::PositiveNumber);
+}
+
+int RunSubmit(CliEnvironment& environment, SubmitRequest request) {
+    const std::optional<UserRating> rating = ParseRating(request.Rating);
+    if (!rating || request.Remarks.size() > 2) {
+        environment.Err << "tavrel-cli: submit takes --rating good|average|bad|none and at most two --remark.\n";
+        return ExitUsage;
+    }
+    std::string remarks[2];
+    for (std::size_t i = 0; i < request.Remarks.size(); ++i) {
+        std::optional<std::string> bytes = RemarkBytes(environment, request.Remarks[i]);
+        if (!bytes)
+            return ExitUsage;
+        remarks[i] = *bytes;
+    }
+    EventLoopScope loop;
+    CliSession session(environment, request.Session);
+    if (const std::optional<int> failed = IdentifyForSubmission(environment, session, request.Drive))
+        return *failed;
+
+    SubmissionDraft& draft = *session.State.Submission;
+    SubmissionSender sender(session.State.Log, environment.Settings, environment.Online.Endpoints.SubmitScript,
+                            environment.Online.MakeClient, PollDriver::OwnTimer);
+    sender.DriveLabel = draft.DriveLabel;
+    sender.FirmwareLabel = draft.FirmwareLabel;
+    sender.DiscLabel = draft.DiscLabel;
+    sender.AppendExtras(draft.Record, remarks[0], remarks[1], *rating);
+    if (sender.Udis().WasUdiSubmitted(draft.DiscLabel) && !request.DryRun && !ConfirmDuplicate(environment, request))
+        return ExitDuplicateRefused;
+    sender.BuildPostData(draft.Record.Lines());
+    if (request.DryRun) {
+        environment.Out << sender.PostData() << '\n';
+        return ExitSubmitPassed;
+    }
+    sender.SendPostData();
+    const bool answered = RunUntil([&] { return sender.Outcome() != SubmitOutcome::Sending; }, request.TimeoutSeconds);
+    const SubmitOutcome outcome = answered ? sender.Outcome() : SubmitOutcome::NoAnswer;
+    environment.Out << SubmitStatusText(outcome) << '\n';
+    return SubmitExitCode(outcome);
+}
+
+int RunCheckVersion(CliEnvironment& environment, CheckVersionRequest request) {
+    EventLoopScope loop;
+    CliSession session(environment, request.Session);
+    VersionCheck check(session.State.Log, environment.Settings, environment.Online.Endpoints,
+                       VersionFacts{session.State.VersionString, TAVREL_VERSION_CODE, session.State.HomePageAddress},
+                       environment.Online.MakeClient, PollDriver::OwnTimer);
+    check.InstallationId = [&] { return session.State.InstallationID; };
+    check.IdentifyCounter = [&] { return session.State.IdentifyCounter; };
+    check.ButtonImage = [&] {
+        SettingsAccess& settings = environment.Settings;
+        if (ParseSettingNumber(settings.ReadSetting(SettingName::CycleButtonImage)).value_or(0) != 0)
+            return 0;
+        const int image = ParseSettingNumber(settings.ReadSetting(SettingName::ActiveButtonImage)).value_or(1);
+        return image == 2 || image == 3 ? image : 1;
+    };
+    check.CheckForUpdateNowClick();
+    const bool answered = RunUntil([&] { return !check.Transport().PollTimerEnabled(); }, request.TimeoutSeconds);
+    switch (answered ? check.LastOutcome() : VersionOutcome::NoInformation) {
+    case VersionOutcome::UpToDate:
+        return ExitVersionUpToDate;
+    case VersionOutcome::NewVersion:
+        return ExitNewVersion;
+    case VersionOutcome::Postponed:
+        return ExitVersionCheckPostponed;
+    default:
+        if (!answered)
+            environment.Err << "tavrel-cli: no answer within " << request.TimeoutSeconds << " seconds.\n";
+        return ExitNoAnswer;
+    }
+}
+
+} // namespace tavrel::cli

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "online/RemarkValidator.h"
+
+#include "online/core/SubmissionSender.h"
+#include "online/core/Windows1252.h"
+
+namespace tavrel {
+
+QValidator::State RemarkValidator::validate(QString& input, int& /*position*/) const {
+    const QList<uint> codePoints = input.toUcs4();
+    if (std::size_t(codePoints.size()) > MaxRemarkCharacters)
+        return Invalid;
+    for (const uint codePoint : codePoints)
+        if (!FitsWindows1252(char32_t(codePoint)))
+            return Invalid;
+    return Acceptable;
+}
+
+} // namespace tavrel

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The server's execution log as bars: one record line gives a label and a value; the bars are shown a
+// page at a time.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavrel {
+
+constexpr int ExecLogBarsPerPage = 31;
+
+struct ExecLogBar {
+    std::string Label;      // characters 2-3 and 5-6 of the record
+    std::int32_t Value = 0; // characters 14 to 513 read as a whole as an integer; 0 when they are not one
+    bool First = false;     // the bar of the reply's last record, drawn green
+};
+
+// One record line as a bar (positions counted from 1; a short line gives what it has).
+ExecLogBar ParseExecLogRecord(const std::string& line);
+
+// The bars and the page on show.
+class ExecLogPages {
+public:
+    void Clear();
+    void Add(ExecLogBar bar) { bars_.push_back(std::move(bar)); }
+    const std::vector<ExecLogBar>& Bars() const { return bars_; }
+
+    // 0 shows every bar on one page.
+    void SetBarsPerPage(int perPage);
+    int BarsPerPage() const { return perPage_; }
+    int PageCount() const;
+    int Page() const { return page_; }
+    void ShowPage(int page);
+    bool NextPage();
+    bool PreviousPage();
+    // The bars of the page on show.
+    std::vector<ExecLogBar> PageBars() const;
+    // "PHP Exec Graph [Page %d/%d]"
+    std::string Caption() const;
+
+private:
+    std::vector<ExecLogBar> bars_;
+    int perPage_ = ExecLogBarsPerPage;
+    int page_ = 0;
+};
+
+} // namespace tavrel

@@ -36,6 +36,9 @@ expect --brief tavrel-cli identify --b
 expect --device tavrel-cli capture --de
 expect always tavrel-cli identify --color al
 expect never tavrel-cli identify --color=n
+expect check-version tavrel-cli check
+expect good tavrel-cli submit --rating g
+expect --dry-run tavrel-cli submit --dry
 if [[ " $(complete_line tavrel-cli list --b) " == *" --brief "* ]]; then
     echo "list does not take --brief" >&2
     exit 1

@@ -1,44 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The two safe forms of outside text, and the one Windows-1252 to UTF-8 table.
+// The two safe forms of outside text.
 #include "drivelib/OutsideText.h"
 
-#include <array>
+#include "drivelib/text/CodePage1252.h"
+
 #include <cstdint>
 
 namespace tavrel {
 
 namespace {
 
-// Unicode code points of Windows-1252 bytes 80h-9Fh; 0 where the code page assigns nothing. Bytes
-// A0h-FFh are the code points of the same number.
-constexpr std::array<std::uint16_t, 32> Windows1252High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80h-87h
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,      // 88h-8Fh
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90h-97h
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178, // 98h-9Fh
-};
-
 std::uint32_t CodePointOf(unsigned char byte) {
-    if (IsControlByte(byte))
-        return 0;
-    if (byte < 0x80)
-        return byte;
-    if (byte < 0xA0)
-        return Windows1252High[byte - 0x80];
-    return byte;
-}
-
-void AppendUtf8(std::string& text, std::uint32_t code) {
-    if (code < 0x80) {
-        text += char(code);
-    } else if (code < 0x800) {
-        text += char(0xC0 | (code >> 6));
-        text += char(0x80 | (code & 0x3F));
-    } else {
-        text += char(0xE0 | (code >> 12));
-        text += char(0x80 | ((code >> 6) & 0x3F));
-        text += char(0x80 | (code & 0x3F));
-    }
+    return IsControlByte(byte) ? 0 : Windows1252CodePoint(byte);
 }
 
 // The length of the UTF-8 character at the start of `text`, or 0 when it does not start with one

@@ -1,26 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "online/core/Windows1252.h"
 
-#include <array>
+#include "drivelib/text/CodePage1252.h"
 
 namespace tavrel {
 
 namespace {
 
-// The characters of bytes 80h-9Fh; 0 where the code page defines none (81h, 8Dh, 8Fh, 90h, 9Dh).
-constexpr std::array<char16_t, 32> HighControls = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
 std::optional<unsigned char> ByteOf(char32_t codePoint) {
-    if (codePoint == '\t' || (codePoint >= 0x20 && codePoint < 0x7F) || (codePoint >= 0xA0 && codePoint <= 0xFF))
-        return static_cast<unsigned char>(codePoint);
-    for (std::size_t i = 0; i < HighControls.size(); ++i)
-        if (HighControls[i] != 0 && HighControls[i] == codePoint)
-            return static_cast<unsigned char>(0x80 + i);
-    return std::nullopt;
+    if (codePoint != '\t' && (codePoint < 0x20 || codePoint == 0x7F))
+        return std::nullopt; // control characters are never part of a remark
+    return Windows1252Byte(codePoint);
 }
 
 // One UTF-8 sequence at `at`; false when it is malformed.

@@ -2,47 +2,19 @@
 // Windows-1252 to UTF-8.
 #include "online/protocol/RecordText.h"
 
-#include <array>
+#include "drivelib/text/CodePage1252.h"
+
 #include <cstdint>
 
 namespace tavrel::online {
-
-namespace {
-
-// Characters of bytes 80h-9Fh; the rest of 80h-FFh equals its Latin-1 code point. 0 marks an undefined byte.
-constexpr std::array<char16_t, 32> HighControlRange = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-void AppendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-} // namespace
 
 std::string Windows1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     for (const char c : bytes) {
         const auto byte = static_cast<std::uint8_t>(c);
-        char32_t code = byte;
-        if (byte >= 0x80 && byte <= 0x9F) {
-            code = HighControlRange[byte - 0x80];
-            if (code == 0)
-                code = 0xFFFD;
-        }
-        AppendUtf8(out, code);
+        const char32_t code = Windows1252CodePoint(byte);
+        AppendUtf8(out, code == 0 && byte != 0 ? char32_t(0xFFFD) : code);
     }
     return out;
 }

@@ -21,5 +21,13 @@ for target in IdentificationFuzz ProfileFuzz ReplyFuzz DescriptionFuzz ServerInp
     [ "$target" = ServerInputFuzz ] && corpus=build/fuzz/corpus-server
     [ "$target" = OnlineReplyFuzz ] && corpus=build/fuzz/corpus-online
     echo "== $target for ${seconds}s"
-    "build/fuzz/fuzz/$target" -max_total_time="$seconds" -max_len=1200 -print_final_stats=1 "$corpus" 2>&1 | tail -4
+    # A finding is kept in build/fuzz/findings (never in the work tree) and its report shown whole.
+    mkdir -p build/fuzz/findings
+    if ! "build/fuzz/fuzz/$target" -max_total_time="$seconds" -max_len=1200 -print_final_stats=1 \
+        -artifact_prefix=build/fuzz/findings/ "$corpus" >"build/fuzz/$target.log" 2>&1; then
+        grep -v '^#' "build/fuzz/$target.log" | tail -60
+        echo "$target found a fault; the input is in build/fuzz/findings/" >&2
+        exit 1
+    fi
+    tail -4 "build/fuzz/$target.log"
 done

@@ -206,6 +206,8 @@ TEST(Emulator, ProfileFaultsNameTheKeyPathOrThePosition) {
          "profile bad is not valid JSON: syntax error at line 4, column 3"},
         {"{\"description\": \"x\" \"drive\": {}}", "profile bad is not valid JSON: syntax error at line 1, column 27"},
         {"", "profile bad is not valid JSON: syntax error at line 1, column 1"},
+        // A number the reader cannot hold (found by fuzzing: it used to end the program).
+        {"{\"latencyMs\": 777E7777777}", "profile bad is not valid JSON: a number out of range"},
     };
     for (const Row& row : rows) {
         ProfileLoad load = ParseDriveProfile(row.json, "bad");

@@ -367,6 +367,8 @@ ProfileLoad ParseDriveProfile(const std::string& jsonText, const std::string& na
     } catch (const json::parse_error& error) {
         return {std::nullopt,
                 "profile " + name + " is not valid JSON: syntax error at " + PositionText(jsonText, error.byte)};
+    } catch (const json::exception&) { // a number beyond what the reader holds
+        return {std::nullopt, "profile " + name + " is not valid JSON: a number out of range"};
     }
     if (!root.is_object())
         return {std::nullopt, "profile " + name + " is not a JSON object"};

@@ -147,4 +147,13 @@ TEST(CliConventions, EachCommandsHelpListsItsExitCodes) {
         EXPECT_NE(out.find("\n  2   "), std::string::npos) << command;
         EXPECT_NE(out.find("\n  64  the command line is wrong"), std::string::npos) << command;
     }
+    // The online commands list their own codes beside the common ones.
+    for (const auto& [command, own] : {std::pair{"submit", "\n  13  "}, std::pair{"check-version", "\n  21  "}}) {
+        CliCall help;
+        EXPECT_EQ(help({command, "--help"}), 0);
+        const std::string out = help.Out.str();
+        EXPECT_NE(out.find("Exit codes:\n  0   "), std::string::npos) << command;
+        EXPECT_NE(out.find(own), std::string::npos) << command;
+        EXPECT_NE(out.find("\n  64  the command line is wrong"), std::string::npos) << command;
+    }
 }

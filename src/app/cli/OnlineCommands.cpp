@@ -117,6 +117,25 @@ std::optional<int> IdentifyForSubmission(CliEnvironment& environment, CliSession
     return std::nullopt;
 }
 
+// The exit codes the two commands' --help lists.
+constexpr const char* SubmitExitCodes =
+    "Exit codes:\n"
+    "  0   the server stored the submission (PASS)\n"
+    "  1-5 the disc could not be identified (the codes of identify)\n"
+    "  10  the server answered FAIL: try again later\n"
+    "  11  the server answered REJECT: this version is refused\n"
+    "  12  no answer from the server within --timeout\n"
+    "  13  the disc was already submitted from this writer and sending it again was not confirmed\n"
+    "  64  the command line is wrong\n"
+    "  74  standard output could not be written\n";
+constexpr const char* CheckVersionExitCodes = "Exit codes:\n"
+                                              "  0   this version is up to date\n"
+                                              "  12  no answer from the server within --timeout\n"
+                                              "  20  a newer version is available\n"
+                                              "  21  the last check was less than an hour ago\n"
+                                              "  64  the command line is wrong\n"
+                                              "  74  standard output could not be written\n";
+
 } // namespace
 
 void AddOnlineCommands(CLI::App& app, OnlineCommandLine& line, const std::function<void(CLI::App&)>& addCommon) {
@@ -124,6 +143,7 @@ void AddOnlineCommands(CLI::App& app, OnlineCommandLine& line, const std::functi
     line.Submit = app.add_subcommand(
         "submit", "Identify the disc and submit it with a rating to the " TAVREL_DATABASE_SITE_NAME " media database");
     addCommon(*line.Submit);
+    line.Submit->footer(SubmitExitCodes);
     line.Submit->add_option("--rating", submit.Rating, "Your rating of the disc in this writer")
         ->required()
         ->check(CLI::IsMember({"good", "average", "bad", "none"}));
@@ -138,6 +158,7 @@ void AddOnlineCommands(CLI::App& app, OnlineCommandLine& line, const std::functi
 
     line.CheckVersion = app.add_subcommand("check-version", "Check for a newer version (at most once an hour)");
     addCommon(*line.CheckVersion);
+    line.CheckVersion->footer(CheckVersionExitCodes);
     line.CheckVersion
         ->add_option("--timeout", line.CheckOptions.TimeoutSeconds, "Give up after this many seconds without an answer")
         ->check(CLI::PositiveNumber);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The search for the shipped data: beside the installed program, then the build tree's staged copy.
 #include "drivelib/DataFolders.h"
 
 #include <filesystem>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Drawing one page of the execution-log bar chart with Qt Charts.
 #include "online/ExecLogChart.h"
 
 #include <QBarCategoryAxis>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The remark edits' rule applied to what the user types.
 #include "online/RemarkValidator.h"
 
 #include "online/core/SubmissionSender.h"

@@ -93,6 +93,13 @@ TEST(CliConventions, ReportShowsTheDriveWriteSpeedsUnlessBrief) {
     ASSERT_NE(heading, std::string::npos) << out;
     EXPECT_NE(out.find("    2.4x     3,324 kB/s  [CLV/Non-Pure CAV]\n", heading), std::string::npos) << out;
     EXPECT_NE(out.find("      8x    11,080 kB/s", heading), std::string::npos) << out;
+    // The drive of the profile answers the older MODE SENSE too: those speeds stand under their own heading.
+    const std::size_t legacy = out.find("Write speeds the drive offers for this disc (MODE SENSE):\n", heading);
+    ASSERT_NE(legacy, std::string::npos) << out;
+    EXPECT_EQ(out.substr(heading, legacy - heading).find("11,080 kB/s"),
+              out.substr(heading, legacy - heading).rfind("11,080 kB/s"))
+        << "each speed once under the GET PERFORMANCE heading:\n"
+        << out;
 
     CliCall brief;
     ASSERT_EQ(brief({"identify", "--quiet", "--brief", "--simulate", "dvd+r"}), 0);

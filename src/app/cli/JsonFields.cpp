@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The disc's fields as typed JSON values, named by their stable keys.
 #include "app/cli/JsonFields.h"
 
 #include "drivelib/OutsideText.h"

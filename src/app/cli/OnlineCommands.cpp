@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The submit and check-version commands: options, exit codes, and the runs through the online core.
 #include "app/cli/OnlineCommands.h"
 
 #include "config/BuildConfig.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The colour and quiet choices of the tool's output, from the options, NO_COLOR and the terminal.
 #include "app/cli/OutputStyle.h"
 
 namespace tavrel::cli {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The drive's write speeds as lines of the human output, one heading per source of the speeds.
 #include "app/cli/SpeedLines.h"
 
 #include <cmath>
@@ -27,12 +28,16 @@ std::string MultipleText(double multiple) {
 }
 
 std::vector<std::string> WriteSpeedLines(const std::vector<DriveSpeed>& speeds) {
-    if (speeds.empty())
-        return {};
-    const bool modeSense = speeds.front().From == DriveSpeed::Source::ModeSense;
-    std::vector<std::string> lines{std::string("Write speeds the drive offers for this disc (") +
-                                   (modeSense ? "MODE SENSE" : "GET PERFORMANCE") + "):"};
+    std::vector<std::string> lines;
+    const DriveSpeed* previous = nullptr;
     for (const DriveSpeed& speed : speeds) {
+        // A drive answers both GET PERFORMANCE and the older MODE SENSE: each list under its own heading.
+        if (previous == nullptr || previous->From != speed.From) {
+            const bool modeSense = speed.From == DriveSpeed::Source::ModeSense;
+            lines.push_back(std::string("Write speeds the drive offers for this disc (") +
+                            (modeSense ? "MODE SENSE" : "GET PERFORMANCE") + "):");
+        }
+        previous = &speed;
         char line[160];
         std::snprintf(line, sizeof line, "  %5sx  %8s kB/s  %s%s", MultipleText(speed.Multiple).c_str(),
                       Grouped(speed.Kbps).c_str(), speed.Rotation.c_str(), speed.Valid ? "" : "  (not valid)");

@@ -8,8 +8,8 @@
 
 namespace tavrel::cli {
 
-// A heading and one line per speed ("  8x  11,080 kB/s  [CLV/Non-Pure CAV]"); nothing when the drive
-// reported no speed.
+// One line per speed ("  8x  11,080 kB/s  [CLV/Non-Pure CAV]"), each source's speeds (GET PERFORMANCE,
+// MODE SENSE) under a heading naming it; nothing when the drive reported no speed.
 std::vector<std::string> WriteSpeedLines(const std::vector<DriveSpeed>& speeds);
 
 // "2.4", "4", "16": the multiple rounded to one decimal, the ".0" left off.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The desktop program's --help and --version, answered before any window opens.
 #include "app/gui/CommandLine.h"
 
 #include "config/BuildConfig.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The web transport's retrieval: navigation, the poll timer's ticks, the reply and its callback.
 #include "online/core/CheckServer.h"
 
 #include "online/core/TransportFiles.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The online services' addresses from the build settings or TAVREL_SERVER.
 #include "online/core/Endpoints.h"
 
 #include "config/BuildConfig.h"

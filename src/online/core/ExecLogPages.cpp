@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Parsing the execution log's record lines into bars and pages.
 #include "online/core/ExecLogPages.h"
 
 #include <algorithm>

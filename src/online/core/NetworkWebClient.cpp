@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// GET and POST on QNetworkAccessManager: no cache, exact bodies, capped replies, error pages.
 #include "online/core/NetworkWebClient.h"
 
 #include <QFile>

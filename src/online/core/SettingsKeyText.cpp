@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Reversible escaping of outside texts for settings key names.
 #include "online/core/SettingsKeyText.h"
 
 #include <cstring>

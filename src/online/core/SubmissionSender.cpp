@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Building, sending and answering a submission, with the server log lines.
 #include "online/core/SubmissionSender.h"
 
 #include "online/protocol/PostBody.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Reading and writing the submitted-disc list in the settings.
 #include "online/core/SubmittedUdis.h"
 
 #include "online/core/SettingsKeyText.h"

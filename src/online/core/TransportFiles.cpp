@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The private folder and the per-instance reply files of the web transport.
 #include "online/core/TransportFiles.h"
 
 #include "online/protocol/ReplyLines.h"

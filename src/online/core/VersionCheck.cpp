@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The version check: throttle, counter request, reply handling and the first-run notice.
 #include "online/core/VersionCheck.h"
 
 #include "online/protocol/FormEncoding.h"

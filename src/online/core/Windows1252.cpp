@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Typed text (UTF-8) checked and converted to Windows-1252 bytes.
 #include "online/core/Windows1252.h"
 
 #include "drivelib/text/CodePage1252.h"

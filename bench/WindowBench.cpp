@@ -8,9 +8,9 @@
 #include "app/gui/TForm1.h"
 #include "drivelib/Clock.h"
 #include "drivelib/emulator/EmulatorBackend.h"
-#include "online/TDebugForm.h"
-#include "online/TSubmitForm.h"
-#include "ui/settings/QtSettingsStore.h"
+#include "app/gui/dialogs/TDebugForm.h"
+#include "app/gui/dialogs/TSubmitForm.h"
+#include "settings/QtSettingsStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

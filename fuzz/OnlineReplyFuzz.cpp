@@ -2,12 +2,12 @@
 // libFuzzer target: a server's reply and outside texts through the online services' parsers: the reply
 // lines, the version check's and the submission's reply handling, the execution-log records, the
 // settings-key escaping and the Windows-1252 encoding of typed text.
-#include "online/core/ExecLogPages.h"
-#include "online/core/SettingsKeyText.h"
-#include "online/core/SubmissionSender.h"
-#include "online/core/VersionCheck.h"
-#include "online/core/Windows1252.h"
-#include "online/protocol/ReplyLines.h"
+#include "online/ExecLogPages.h"
+#include "online/SettingsKeyText.h"
+#include "online/SubmissionSender.h"
+#include "online/VersionCheck.h"
+#include "text/Windows1252.h"
+#include "protocol/ReplyLines.h"
 
 #include <cstdint>
 #include <cstdlib>

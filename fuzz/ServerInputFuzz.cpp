@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for what the server reads from the network: submission bodies (form fields, the data
 // block, its checksum, the record lines), counter-script fields, and the pages made from stored records.
-#include "online/protocol/FormEncoding.h"
-#include "online/protocol/PostBody.h"
-#include "online/protocol/SubmissionDecoder.h"
+#include "protocol/FormEncoding.h"
+#include "protocol/PostBody.h"
+#include "protocol/SubmissionDecoder.h"
 #include "server/core/CounterReport.h"
 #include "server/core/DiscViews.h"
 #include "server/core/HtmlPages.h"

@@ -5,9 +5,9 @@
 #include "drivelib/CommandSet.h"
 #include "drivelib/DriveOutput.h"
 #include "drivelib/MmcCommands.h"
-#include "ui/output/LogOutput.h"
-#include "ui/output/OptionState.h"
-#include "ui/output/ResultSheets.h"
+#include "output/LogOutput.h"
+#include "output/OptionState.h"
+#include "output/ResultSheets.h"
 
 #include <array>
 #include <string>

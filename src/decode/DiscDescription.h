@@ -2,8 +2,8 @@
 // What one 'Media Code'-block says about its disc, as a value, and the step that shows and records it.
 #pragma once
 #include "decode/DecodeContext.h"
-#include "ui/output/LogOutput.h"
-#include "ui/output/ResultSheets.h"
+#include "output/LogOutput.h"
+#include "output/ResultSheets.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // The identification record: formatting and appending KEY=VALUE lines.
 #include "decode/IdentificationRecord.h"
 
-#include "drivelib/OutsideText.h"
+#include "text/OutsideText.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The identification record: the ordered KEY=VALUE lines of one identification.
 #pragma once
-#include "ui/output/LogOutput.h"
+#include "output/LogOutput.h"
 
 #include <string>
 #include <string_view>

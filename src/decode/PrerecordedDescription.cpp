@@ -5,7 +5,7 @@
 #include "decode/CapacityText.h"
 #include "decode/DiscTypeTexts.h"
 #include "decode/PrerecordedBlock.h"
-#include "drivelib/OutsideText.h"
+#include "text/OutsideText.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 
 #include "decode/NominalSpeedTable.h"
 #include "drivelib/MmcReplies.h"
-#include "drivelib/OutsideText.h"
+#include "text/OutsideText.h"
 
 #include <algorithm>
 

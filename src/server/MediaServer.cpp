@@ -2,7 +2,7 @@
 // Routes of the media-database server.
 #include "server/MediaServer.h"
 
-#include "online/protocol/SubmissionDecoder.h"
+#include "protocol/SubmissionDecoder.h"
 #include "server/core/CounterReport.h"
 #include "server/core/DiscViews.h"
 #include "server/core/ExecLog.h"

@@ -2,10 +2,10 @@
 // The server's endpoints on a loopback port: replies, storage, pages, and bad input.
 #include "ServerHarness.h"
 
-#include "online/protocol/Checksum.h"
-#include "online/protocol/FormEncoding.h"
-#include "online/protocol/PostBody.h"
-#include "online/protocol/ReplyLines.h"
+#include "protocol/Checksum.h"
+#include "protocol/FormEncoding.h"
+#include "protocol/PostBody.h"
+#include "protocol/ReplyLines.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A settings store in memory for tests.
 #pragma once
-#include "ui/settings/SettingsAccess.h"
+#include "settings/SettingsAccess.h"
 
 #include <map>
 #include <string>

@@ -2,7 +2,7 @@
 #pragma once
 // Drives a transport's poll timer from a test: between two ticks the event loop runs until the web
 // client has finished (or a short real wait passed), so no test waits the transport's real seconds.
-#include "online/core/CheckServer.h"
+#include "online/CheckServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A web client whose state the test sets by hand: busy, a document, its location, whether it saves.
-#include "online/core/WebClient.h"
+#include "online/WebClient.h"
 
 #include <fstream>
 #include <string>

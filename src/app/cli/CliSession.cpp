@@ -2,7 +2,7 @@
 // The command-line tool's session: the core wired as the window wires it, logs printed.
 #include "app/cli/CliSession.h"
 
-#include "ui/settings/LoadSettings.h"
+#include "settings/LoadSettings.h"
 
 #include <ostream>
 

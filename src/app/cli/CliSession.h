@@ -7,8 +7,8 @@
 #include "app/core/MainState.h"
 #include "drivelib/BackendChoice.h"
 #include "drivelib/DriveCommands.h"
-#include "online/core/OnlineSetup.h"
-#include "ui/settings/SettingsAccess.h"
+#include "online/OnlineSetup.h"
+#include "settings/SettingsAccess.h"
 
 #include <functional>
 #include <iosfwd>

@@ -5,7 +5,7 @@
 #include "app/cli/JsonResult.h"
 #include "app/cli/SpeedLines.h"
 #include "app/core/StateReport.h"
-#include "drivelib/OutsideText.h"
+#include "text/OutsideText.h"
 
 #include <ostream>
 

@@ -2,7 +2,7 @@
 // The disc's fields as typed JSON values, named by their stable keys.
 #include "app/cli/JsonFields.h"
 
-#include "drivelib/OutsideText.h"
+#include "text/OutsideText.h"
 
 #include <algorithm>
 #include <cctype>

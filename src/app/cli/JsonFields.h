@@ -2,7 +2,7 @@
 #pragma once
 // The disc's fields for the JSON document: stable snake_case keys, typed values from the identification
 // record, and the display texts of the result sheet beside them.
-#include "ui/output/ResultSheets.h"
+#include "output/ResultSheets.h"
 
 #include <nlohmann/json.hpp>
 

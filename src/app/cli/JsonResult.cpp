@@ -3,7 +3,7 @@
 #include "app/cli/JsonResult.h"
 
 #include "app/cli/JsonFields.h"
-#include "drivelib/OutsideText.h"
+#include "text/OutsideText.h"
 
 #include <nlohmann/json.hpp>
 

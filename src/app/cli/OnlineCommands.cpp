@@ -3,10 +3,10 @@
 #include "app/cli/OnlineCommands.h"
 
 #include "config/BuildConfig.h"
-#include "online/core/SubmissionSender.h"
-#include "online/core/VersionCheck.h"
-#include "online/core/Windows1252.h"
-#include "ui/settings/LoadSettings.h"
+#include "online/SubmissionSender.h"
+#include "online/VersionCheck.h"
+#include "text/Windows1252.h"
+#include "settings/LoadSettings.h"
 
 #include <CLI/CLI.hpp>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drive's write speeds for the disc as lines of the human output of "identify".
-#include "ui/output/ResultSheets.h"
+#include "output/ResultSheets.h"
 
 #include <string>
 #include <vector>

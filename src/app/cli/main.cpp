@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tavrel-cli: the command-line face of the identification run.
 #include "app/cli/Cli.h"
-#include "ui/settings/QtSettingsStore.h"
+#include "settings/QtSettingsStore.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include "app/core/IdentificationRun.h"
 #include "drivelib/MmcCommands.h"
 #include "drivelib/MmcReplies.h"
-#include "drivelib/OutsideText.h"
+#include "text/OutsideText.h"
 #include "drivelib/backends/NodeAccess.h"
 
 #include <algorithm>

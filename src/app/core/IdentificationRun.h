@@ -3,7 +3,7 @@
 #pragma once
 #include "app/core/MainState.h"
 #include "drivelib/DriveCommands.h"
-#include "ui/settings/SettingsAccess.h"
+#include "settings/SettingsAccess.h"
 
 namespace tavrel {
 

@@ -5,9 +5,9 @@
 #include "decode/DecodeContext.h"
 #include "decode/IdentificationRecord.h"
 #include "drivelib/DriveOutput.h"
-#include "ui/output/LogOutput.h"
-#include "ui/output/OptionState.h"
-#include "ui/output/ResultSheets.h"
+#include "output/LogOutput.h"
+#include "output/OptionState.h"
+#include "output/ResultSheets.h"
 
 #include <cstdint>
 #include <memory>

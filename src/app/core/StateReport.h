@@ -2,7 +2,7 @@
 // The clipboard report's inputs taken from the main window's state.
 #pragma once
 #include "app/core/MainState.h"
-#include "ui/report/ClipboardReport.h"
+#include "output/ClipboardReport.h"
 
 namespace tavrel {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include "app/core/IdentificationRun.h"
 #include "app/core/MainState.h"
-#include "ui/settings/SettingsAccess.h"
+#include "settings/SettingsAccess.h"
 
 namespace tavrel {
 

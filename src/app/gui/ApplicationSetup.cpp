@@ -2,7 +2,7 @@
 // The desktop program's set-up after QApplication: name, numeric locale, fonts.
 #include "app/gui/ApplicationSetup.h"
 
-#include "ui/gui/FontSubstitution.h"
+#include "app/gui/widgets/FontSubstitution.h"
 
 #include <QApplication>
 #include <clocale>

@@ -2,7 +2,7 @@
 // The About box: the About picture with the version at its top right.
 #include "app/gui/TAboutForm.h"
 
-#include "ui/gui/NamedBitmaps.h"
+#include "app/gui/widgets/NamedBitmaps.h"
 
 #include <QLabel>
 

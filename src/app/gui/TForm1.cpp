@@ -4,9 +4,9 @@
 
 #include "app/gui/TAboutForm.h"
 #include "config/BuildConfig.h"
-#include "online/TDebugForm.h"
-#include "ui/gui/NamedBitmaps.h"
-#include "ui/settings/LoadSettings.h"
+#include "app/gui/dialogs/TDebugForm.h"
+#include "app/gui/widgets/NamedBitmaps.h"
+#include "settings/LoadSettings.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

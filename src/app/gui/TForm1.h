@@ -6,12 +6,12 @@
 #include "app/core/MainState.h"
 #include "app/core/UserCommands.h"
 #include "drivelib/DriveCommands.h"
-#include "online/core/OnlineSetup.h"
-#include "online/core/VersionCheck.h"
-#include "ui/gui/LogRichEdit.h"
-#include "ui/gui/ResultSheetView.h"
-#include "ui/gui/Seams.h"
-#include "ui/settings/SettingsAccess.h"
+#include "online/OnlineSetup.h"
+#include "online/VersionCheck.h"
+#include "app/gui/widgets/LogRichEdit.h"
+#include "app/gui/widgets/ResultSheetView.h"
+#include "app/gui/widgets/Seams.h"
+#include "settings/SettingsAccess.h"
 
 #include <QMainWindow>
 #include <memory>

@@ -4,8 +4,8 @@
 
 #include "app/core/UserCommands.h"
 #include "config/BuildConfig.h"
-#include "ui/gui/NamedBitmaps.h"
-#include "ui/settings/LoadSettings.h"
+#include "app/gui/widgets/NamedBitmaps.h"
+#include "settings/LoadSettings.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -4,9 +4,9 @@
 #include "app/gui/TForm1.h"
 
 #include "config/BuildConfig.h"
-#include "online/TSubmitForm.h"
-#include "online/core/VersionCheck.h"
-#include "online/protocol/FormEncoding.h"
+#include "app/gui/dialogs/TSubmitForm.h"
+#include "online/VersionCheck.h"
+#include "protocol/FormEncoding.h"
 
 #include <QLabel>
 #include <QLineEdit>

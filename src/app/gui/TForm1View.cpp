@@ -4,9 +4,9 @@
 
 #include "app/core/StateReport.h"
 #include "app/gui/TAboutForm.h"
-#include "online/TDebugForm.h"
-#include "ui/gui/ClipboardCopy.h"
-#include "ui/gui/NamedBitmaps.h"
+#include "app/gui/dialogs/TDebugForm.h"
+#include "app/gui/widgets/ClipboardCopy.h"
+#include "app/gui/widgets/NamedBitmaps.h"
 
 #include <QComboBox>
 #include <QLabel>

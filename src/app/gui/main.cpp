@@ -6,8 +6,8 @@
 #include "app/gui/TForm1.h"
 #include "drivelib/BackendChoice.h"
 #include "drivelib/DriveCommands.h"
-#include "ui/gui/Seams.h"
-#include "ui/settings/QtSettingsStore.h"
+#include "app/gui/widgets/Seams.h"
+#include "settings/QtSettingsStore.h"
 
 #include <QApplication>
 #include <QIcon>

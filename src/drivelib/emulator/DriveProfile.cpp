@@ -2,7 +2,7 @@
 // Reads and checks emulator drive profiles (JSON).
 #include "drivelib/emulator/DriveProfile.h"
 
-#include "drivelib/OutsideText.h"
+#include "text/OutsideText.h"
 
 #include <nlohmann/json.hpp>
 

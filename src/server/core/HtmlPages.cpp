@@ -2,8 +2,8 @@
 // HTML rendering of the disc list and a disc's page.
 #include "server/core/HtmlPages.h"
 
-#include "online/protocol/FormEncoding.h"
-#include "online/protocol/RecordText.h"
+#include "protocol/FormEncoding.h"
+#include "text/RecordText.h"
 #include "server/core/ExecLog.h"
 
 namespace tavrel::server {

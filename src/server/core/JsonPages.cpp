@@ -2,7 +2,7 @@
 // JSON rendering of the disc list and a disc's submissions.
 #include "server/core/JsonPages.h"
 
-#include "online/protocol/RecordText.h"
+#include "text/RecordText.h"
 #include "server/core/ExecLog.h"
 
 #include <nlohmann/json.hpp>

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The two result sheets' labels, rendered from the core's sheet state.
+#pragma once
+#include "output/ResultSheets.h"
+
+#include <QTabWidget>
+
+class QLabel;
+
+namespace tavrel {
+
+// The result sheets "DVD+R/+RW" and "DVD-R/-RW": caption labels (bold, 25 characters) and value
+// labels 170 pixels further right, rows 23 pixels apart, the identifier row above a rule.
+class ResultSheetView final : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit ResultSheetView(QWidget* parent);
+    void Render(const ResultSheets& sheets);
+    void ShowSheet(SheetId sheet);
+    SheetId ActiveSheet() const;
+    QWidget* PlusSheet() const { return plus_; }
+    QWidget* MinusSheet() const { return minus_; }
+
+private:
+    QWidget* BuildSheet(const char* prefix, const std::vector<std::pair<const char*, const char*>>& rows);
+
+    QWidget* plus_;
+    QWidget* minus_;
+};
+
+} // namespace tavrel

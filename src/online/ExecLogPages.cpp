@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Parsing the execution log's record lines into bars and pages.
+#include "online/ExecLogPages.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+namespace tavrel {
+
+namespace {
+
+constexpr std::size_t LabelFirst = 1;  // characters 2-3
+constexpr std::size_t LabelSecond = 4; // characters 5-6
+constexpr std::size_t LabelPartLength = 2;
+constexpr std::size_t ValueFirst = 13; // character 14
+constexpr std::size_t ValueLength = 500;
+
+std::string Part(const std::string& line, std::size_t first, std::size_t length) {
+    return first < line.size() ? line.substr(first, length) : std::string();
+}
+
+} // namespace
+
+ExecLogBar ParseExecLogRecord(const std::string& line) {
+    ExecLogBar bar;
+    bar.Label = Part(line, LabelFirst, LabelPartLength) + Part(line, LabelSecond, LabelPartLength);
+    const std::string value = Part(line, ValueFirst, ValueLength);
+    const char* first = value.data();
+    const char* last = value.data() + value.size();
+    if (first != last && *first == '+')
+        ++first;
+    std::int32_t number = 0;
+    const auto [end, error] = std::from_chars(first, last, number);
+    bar.Value = (error == std::errc() && end == last && first != last) ? number : 0;
+    return bar;
+}
+
+void ExecLogPages::Clear() {
+    bars_.clear();
+    page_ = 0;
+}
+
+void ExecLogPages::SetBarsPerPage(int perPage) {
+    perPage_ = std::max(perPage, 0);
+    page_ = std::clamp(page_, PageCount() > 0 ? 1 : 0, PageCount());
+}
+
+int ExecLogPages::PageCount() const {
+    if (bars_.empty())
+        return 0;
+    if (perPage_ == 0)
+        return 1;
+    return int((bars_.size() + std::size_t(perPage_) - 1) / std::size_t(perPage_));
+}
+
+void ExecLogPages::ShowPage(int page) {
+    page_ = std::clamp(page, PageCount() > 0 ? 1 : 0, PageCount());
+}
+
+bool ExecLogPages::NextPage() {
+    if (page_ >= PageCount())
+        return false;
+    ++page_;
+    return true;
+}
+
+bool ExecLogPages::PreviousPage() {
+    if (page_ < 2)
+        return false;
+    --page_;
+    return true;
+}
+
+std::vector<ExecLogBar> ExecLogPages::PageBars() const {
+    if (page_ < 1)
+        return {};
+    if (perPage_ == 0)
+        return bars_;
+    const std::size_t first = std::size_t(page_ - 1) * std::size_t(perPage_);
+    const std::size_t last = std::min(bars_.size(), first + std::size_t(perPage_));
+    return first < last ? std::vector<ExecLogBar>(bars_.begin() + long(first), bars_.begin() + long(last))
+                        : std::vector<ExecLogBar>{};
+}
+
+std::string ExecLogPages::Caption() const {
+    char text[64];
+    std::snprintf(text, sizeof text, "PHP Exec Graph [Page %d/%d]", page_, PageCount());
+    return text;
+}
+
+} // namespace tavrel

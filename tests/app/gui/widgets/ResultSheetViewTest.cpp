@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The result sheets offscreen: values from drives and discs are shown as plain text, never as markup.
+#include "app/gui/widgets/ResultSheetView.h"
+
+#include <QLabel>
+#include <QtTest>
+
+using namespace tavrel;
+
+class TestResultSheetView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void valuesAreNeverMarkup() {
+        ResultSheetView view(nullptr);
+        ResultSheets sheets;
+        sheets.Plus.Manufacturer = "[<h1>BIG!]";
+        sheets.Plus.MediaType = "[AB<b>CDE]";
+        sheets.Plus.DiscIdentification = "[DVD+R:<h1>BIG!-AB<b>CDE-003]";
+        sheets.Minus.Manufacturer = "[<i>x</i>]";
+        view.Render(sheets);
+        const QList<QLabel*> labels = view.findChildren<QLabel*>();
+        QVERIFY(labels.size() >= 26);
+        for (const QLabel* label : labels)
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+        auto* manufacturer = view.findChild<QLabel*>(QStringLiteral("P_ManufacturerLabel"));
+        auto* mediaType = view.findChild<QLabel*>(QStringLiteral("P_MediaTypeLabel"));
+        auto* revision = view.findChild<QLabel*>(QStringLiteral("P_ProductRevisionLabel"));
+        QVERIFY(manufacturer && mediaType && revision);
+        QCOMPARE(manufacturer->text(), QStringLiteral("[<h1>BIG!]"));
+        QCOMPARE(mediaType->text(), QStringLiteral("[AB<b>CDE]"));
+        // A heading would stand taller than the other rows; a swallowed tag would leave the text shorter.
+        QCOMPARE(manufacturer->height(), revision->height());
+        QVERIFY(mediaType->width() > revision->fontMetrics().horizontalAdvance(QStringLiteral("[ABCDE]")));
+    }
+
+    void windows1252LettersShowAsThemselves() {
+        ResultSheetView view(nullptr);
+        ResultSheets sheets;
+        sheets.Plus.Manufacturer = "[A\xc3\x85\xc2\xa0\xc2\xb0Z]"; // the decoder's UTF-8 of C5 A0 B0
+        view.Render(sheets);
+        auto* manufacturer = view.findChild<QLabel*>(QStringLiteral("P_ManufacturerLabel"));
+        QVERIFY(manufacturer);
+        QCOMPARE(manufacturer->text(), QString::fromUtf8("[A\u00c5\u00a0\u00b0Z]"));
+    }
+};
+
+QTEST_MAIN(TestResultSheetView)
+#include "ResultSheetViewTest.moc"

@@ -6,10 +6,10 @@
 #include "support/LoopbackHttpServer.h"
 
 #include "app/gui/TForm1.h"
-#include "drivelib/Clock.h"
-#include "drivelib/emulator/EmulatorBackend.h"
 #include "app/gui/dialogs/TDebugForm.h"
 #include "app/gui/dialogs/TSubmitForm.h"
+#include "drivelib/Clock.h"
+#include "drivelib/emulator/EmulatorBackend.h"
 #include "settings/QtSettingsStore.h"
 
 #include <QApplication>

@@ -6,8 +6,8 @@
 #include "online/SettingsKeyText.h"
 #include "online/SubmissionSender.h"
 #include "online/VersionCheck.h"
-#include "text/Windows1252.h"
 #include "protocol/ReplyLines.h"
+#include "text/Windows1252.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -7,10 +7,10 @@
 
 #include "online/NetworkWebClient.h"
 #include "online/SubmissionSender.h"
-#include "text/Windows1252.h"
 #include "protocol/Checksum.h"
 #include "protocol/FormEncoding.h"
 #include "protocol/PostBody.h"
+#include "text/Windows1252.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "config/BuildConfig.h"
 #include "online/SubmissionSender.h"
 #include "online/VersionCheck.h"
-#include "text/Windows1252.h"
 #include "settings/LoadSettings.h"
+#include "text/Windows1252.h"
 
 #include <CLI/CLI.hpp>
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 #include "app/core/IdentificationRun.h"
 #include "drivelib/MmcCommands.h"
 #include "drivelib/MmcReplies.h"
-#include "text/OutsideText.h"
 #include "drivelib/backends/NodeAccess.h"
+#include "text/OutsideText.h"
 
 #include <algorithm>
 #include <array>

@@ -7,8 +7,8 @@
 #include "decode/AdipDecoder.h"
 #include "decode/PrerecordedDecoder.h"
 #include "drivelib/MmcCommands.h"
-#include "text/OutsideText.h"
 #include "settings/LoadSettings.h"
+#include "text/OutsideText.h"
 
 namespace tavrel {
 

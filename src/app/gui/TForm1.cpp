@@ -3,9 +3,9 @@
 #include "app/gui/TForm1.h"
 
 #include "app/gui/TAboutForm.h"
-#include "config/BuildConfig.h"
 #include "app/gui/dialogs/TDebugForm.h"
 #include "app/gui/widgets/NamedBitmaps.h"
+#include "config/BuildConfig.h"
 #include "settings/LoadSettings.h"
 
 #include <QCloseEvent>

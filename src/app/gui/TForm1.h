@@ -5,12 +5,12 @@
 #include "app/core/IdentificationRun.h"
 #include "app/core/MainState.h"
 #include "app/core/UserCommands.h"
-#include "drivelib/DriveCommands.h"
-#include "online/OnlineSetup.h"
-#include "online/VersionCheck.h"
 #include "app/gui/widgets/LogRichEdit.h"
 #include "app/gui/widgets/ResultSheetView.h"
 #include "app/gui/widgets/Seams.h"
+#include "drivelib/DriveCommands.h"
+#include "online/OnlineSetup.h"
+#include "online/VersionCheck.h"
 #include "settings/SettingsAccess.h"
 
 #include <QMainWindow>

@@ -3,8 +3,8 @@
 #include "app/gui/TForm1.h"
 
 #include "app/core/UserCommands.h"
-#include "config/BuildConfig.h"
 #include "app/gui/widgets/NamedBitmaps.h"
+#include "config/BuildConfig.h"
 #include "settings/LoadSettings.h"
 
 #include <QComboBox>

@@ -3,8 +3,8 @@
 // identification and the commands that lead to the media database.
 #include "app/gui/TForm1.h"
 
-#include "config/BuildConfig.h"
 #include "app/gui/dialogs/TSubmitForm.h"
+#include "config/BuildConfig.h"
 #include "online/VersionCheck.h"
 #include "protocol/FormEncoding.h"
 

@@ -4,9 +4,9 @@
 #include "app/gui/CommandLine.h"
 #include "app/gui/SingleInstance.h"
 #include "app/gui/TForm1.h"
+#include "app/gui/widgets/Seams.h"
 #include "drivelib/BackendChoice.h"
 #include "drivelib/DriveCommands.h"
-#include "app/gui/widgets/Seams.h"
 #include "settings/QtSettingsStore.h"
 
 #include <QApplication>

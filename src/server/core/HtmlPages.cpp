@@ -3,8 +3,8 @@
 #include "server/core/HtmlPages.h"
 
 #include "protocol/FormEncoding.h"
-#include "text/RecordText.h"
 #include "server/core/ExecLog.h"
+#include "text/RecordText.h"
 
 namespace tavrel::server {
 

@@ -2,8 +2,8 @@
 // JSON rendering of the disc list and a disc's submissions.
 #include "server/core/JsonPages.h"
 
-#include "text/RecordText.h"
 #include "server/core/ExecLog.h"
+#include "text/RecordText.h"
 
 #include <nlohmann/json.hpp>
 

@@ -8,9 +8,9 @@
 #include "app/gui/SingleInstance.h"
 #include "app/gui/TAboutForm.h"
 #include "app/gui/TForm1.h"
-#include "drivelib/emulator/EmulatorBackend.h"
 #include "app/gui/dialogs/TDebugForm.h"
 #include "app/gui/widgets/NamedBitmaps.h"
+#include "drivelib/emulator/EmulatorBackend.h"
 #include "output/ClipboardReport.h"
 #include "settings/QtSettingsStore.h"
 

@@ -4,11 +4,11 @@
 // The hidden diagnostics window: the debug log, the execution log of the server scripts, and a paged
 // bar chart of that log, fetched through the window's own transport "T+V_1" once a hidden sequence of
 // tab selections has unlocked it.
+#include "app/gui/widgets/LogRichEdit.h"
+#include "app/gui/widgets/Seams.h"
 #include "online/CheckServer.h"
 #include "online/ExecLogPages.h"
 #include "online/OnlineSetup.h"
-#include "app/gui/widgets/LogRichEdit.h"
-#include "app/gui/widgets/Seams.h"
 
 #include <QWidget>
 #include <memory>

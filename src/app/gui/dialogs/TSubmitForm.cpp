@@ -2,11 +2,11 @@
 // The submission dialog's components and layout, its rating controls, close lock and progress.
 #include "app/gui/dialogs/TSubmitForm.h"
 
-#include "config/BuildConfig.h"
 #include "app/gui/dialogs/RemarkValidator.h"
-#include "text/Windows1252.h"
-#include "text/RecordText.h"
 #include "app/gui/widgets/NamedBitmaps.h"
+#include "config/BuildConfig.h"
+#include "text/RecordText.h"
+#include "text/Windows1252.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -2,10 +2,10 @@
 #pragma once
 // The submission dialog: what will be sent, two remarks, a rating, and the Submit button with its status
 // and progress. One dialog belongs to one identification; every reset of the results makes a new one.
+#include "app/gui/widgets/Seams.h"
 #include "decode/IdentificationRecord.h"
 #include "online/OnlineSetup.h"
 #include "online/SubmissionSender.h"
-#include "app/gui/widgets/Seams.h"
 
 #include <QDialog>
 #include <functional>

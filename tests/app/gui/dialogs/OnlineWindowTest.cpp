@@ -7,12 +7,12 @@
 #include "support/OnlineTicks.h"
 
 #include "app/gui/TForm1.h"
-#include "drivelib/emulator/EmulatorBackend.h"
 #include "app/gui/dialogs/ExecLogChart.h"
 #include "app/gui/dialogs/TDebugForm.h"
 #include "app/gui/dialogs/TSubmitForm.h"
-#include "online/SettingsKeyText.h"
 #include "app/gui/widgets/NamedBitmaps.h"
+#include "drivelib/emulator/EmulatorBackend.h"
+#include "online/SettingsKeyText.h"
 #include "settings/QtSettingsStore.h"
 
 #include <QAction>

@@ -67,7 +67,7 @@ ServerSettings RunningServer::DefaultSettings() {
     return {"3.2", {"3.2B2"}, false, {}};
 }
 
-RunningServer::RunningServer(ServerSettings settings, TestDatabase* shared) {
+RunningServer::RunningServer(ServerSettings settings, TestDatabase* shared, HttpLimits limits) {
     if (shared == nullptr)
         ownDatabase_ = std::make_unique<TestDatabase>();
     std::string error;
@@ -79,16 +79,20 @@ RunningServer::RunningServer(ServerSettings settings, TestDatabase* shared) {
     if (!settings.clock)
         settings.clock = [this] { return now.load(); };
     media_ = std::make_unique<MediaServer>(*store_, std::move(settings));
-    media_->Install(http_);
-    http_.new_task_queue = [] { return new httplib::ThreadPool(16); };
-    port_ = http_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { http_.listen_after_bind(); });
+    http_ = std::make_unique<HttpServer>(
+        limits, [media = media_.get()](const HttpRequest& request) { return media->Handle(request); }, false);
+    std::string listenError;
+    port_ = http_->Listen("127.0.0.1", 0, listenError);
+    if (port_ < 0) {
+        ADD_FAILURE() << "cannot listen: " << listenError;
+        return;
+    }
+    http_->Start(2);
 }
 
 RunningServer::~RunningServer() {
-    http_.stop();
-    if (thread_.joinable())
-        thread_.join();
+    if (http_)
+        http_->Stop();
 }
 
 httplib::Client RunningServer::Client() const {

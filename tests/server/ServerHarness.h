@@ -2,6 +2,7 @@
 // A tavrel-server on a free loopback port for the tests, on a fresh SQLite file or on the PostgreSQL named by
 // TAVREL_TEST_POSTGRES (its tables emptied first), and identification records to submit.
 #pragma once
+#include "server/HttpServer.h"
 #include "server/MediaServer.h"
 #include "server/MediaStore.h"
 
@@ -34,7 +35,8 @@ std::vector<std::vector<QVariant>> QueryRows(const DatabaseTarget& target, const
 class RunningServer {
 public:
     // On its own new database, or on a shared one (to restart a server on the same data).
-    explicit RunningServer(ServerSettings settings = DefaultSettings(), TestDatabase* shared = nullptr);
+    explicit RunningServer(ServerSettings settings = DefaultSettings(), TestDatabase* shared = nullptr,
+                           HttpLimits limits = {});
     ~RunningServer();
 
     static ServerSettings DefaultSettings();
@@ -51,8 +53,7 @@ private:
     std::unique_ptr<TestDatabase> ownDatabase_;
     std::unique_ptr<MediaStore> store_;
     std::unique_ptr<MediaServer> media_;
-    httplib::Server http_;
-    std::thread thread_;
+    std::unique_ptr<HttpServer> http_;
     int port_ = -1;
 };
 

@@ -235,8 +235,9 @@ TEST(Server, OutsideTextIsEscapedOnThePages) {
 
 TEST(Server, UnknownPathsAndMethodsAnswer404) {
     RunningServer server;
-    for (const char* path : {"/", "/my_php/", "/my_php/other.php", "/downloads/other.txt", "/scriptname.php/x",
-                             "/../my_php/show_logfiles.php"})
+    EXPECT_EQ(Get(server, "/").status, 200); // the disc list
+    for (const char* path : {"/index.html", "/my_php/", "/my_php/other.php", "/downloads/other.txt",
+                             "/scriptname.php/x", "/../my_php/show_logfiles.php"})
         EXPECT_EQ(Get(server, path).status, 404) << path;
     EXPECT_EQ(server.Client().Post("/scriptname.php", "x", FormType)->status, 404);
     EXPECT_EQ(server.Client().Post("/my_php/process_counters.php", "x", FormType)->status, 404);

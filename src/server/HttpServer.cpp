@@ -66,13 +66,10 @@ bool IsParseError(const beast::error_code& error) {
 }
 
 // The reply status for a request that could not be read, or 0 to close without a reply (the client went
-// away, timed out, or sent nothing).
-int StatusForReadError(const beast::error_code& error, const beast::flat_buffer& buffer) {
-    if (error == http::error::header_limit || error == http::error::buffer_overflow) {
-        const auto bytes = static_cast<const char*>(buffer.data().data());
-        const std::string_view received(bytes, buffer.size());
-        return received.find('\n') == std::string_view::npos ? 414 : 431;
-    }
+// away, timed out, or sent nothing). requestLineRead: the parser got through the request line.
+int StatusForReadError(const beast::error_code& error, bool requestLineRead) {
+    if (error == http::error::header_limit || error == http::error::buffer_overflow)
+        return requestLineRead ? 431 : 414;
     if (error == http::error::body_limit)
         return 413;
     if (IsParseError(error))
@@ -160,7 +157,7 @@ private:
 
     void OnHeader(const beast::error_code& error) {
         if (error) {
-            const int status = StatusForReadError(error, buffer_);
+            const int status = StatusForReadError(error, !parser_->get().target().empty());
             if (status != 0)
                 Refuse(status);
             return;
@@ -198,7 +195,7 @@ private:
         http::async_read(stream_, buffer_, *parser_,
                          [self = this->shared_from_this()](const beast::error_code& error, std::size_t) {
                              if (error) {
-                                 const int status = StatusForReadError(error, self->buffer_);
+                                 const int status = StatusForReadError(error, true);
                                  if (status != 0)
                                      self->Refuse(status);
                                  return;

@@ -142,7 +142,7 @@ std::vector<std::string> RecordLines(const RecordSpec& spec) {
     return lines;
 }
 
-std::string RawExchange(int port, const std::string& request) {
+int OpenConnection(int port) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -151,16 +151,32 @@ std::string RawExchange(int port, const std::string& request) {
     timeval timeout{5, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-    std::string reply;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
-        char buffer[4096];
-        ssize_t n = 0;
-        while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0)
-            reply.append(buffer, static_cast<std::size_t>(n));
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
     }
+    return fd;
+}
+
+std::string ReadUntilClosed(int fd) {
+    std::string reply;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0)
+        reply.append(buffer, static_cast<std::size_t>(n));
     close(fd);
     return reply;
+}
+
+std::string RawExchange(int port, const std::string& request) {
+    const int fd = OpenConnection(port);
+    if (fd < 0)
+        return {};
+    if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+        close(fd);
+        return {};
+    }
+    return ReadUntilClosed(fd);
 }
 
 std::string TransactionId(unsigned number) {

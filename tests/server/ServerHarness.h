@@ -72,6 +72,12 @@ std::vector<std::string> RecordLines(const RecordSpec& spec);
 // Sends raw bytes to a loopback port and returns what comes back until the server closes or 5 s pass.
 std::string RawExchange(int port, const std::string& request);
 
+// A connection to a loopback port (a socket descriptor, -1 on failure) that sends nothing yet.
+int OpenConnection(int port);
+
+// Reads until the server closes the connection or 5 s pass, closes the descriptor, returns what came.
+std::string ReadUntilClosed(int fd);
+
 // A GUID text made from a number, for distinct transactions.
 std::string TransactionId(unsigned number);
 

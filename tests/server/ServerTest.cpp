@@ -279,3 +279,32 @@ TEST(Server, SubmissionsOutliveTheServer) {
     EXPECT_EQ(Submit(restarted, {}), Pass); // the re-send after a restart is still recognised
     EXPECT_EQ(restarted.StoredSubmissions(), 1);
 }
+
+TEST(Server, SubmissionsOverTheRateLimitsFailWithoutBeingStored) {
+    ServerSettings settings = RunningServer::DefaultSettings();
+    settings.submissionsPerAddress = 3;
+    settings.submissionsPerDisc = 2;
+    RunningServer server(settings);
+    RecordSpec spec;
+    const std::string otherDisc = "OTHER-DISC";
+    struct Row {
+        const char* udi;
+        unsigned transaction;
+        const std::string& reply;
+    };
+    const Row rows[] = {
+        {"RICOHJPN-R02-002", 1, Pass},
+        {"RICOHJPN-R02-002", 2, Pass},
+        {"RICOHJPN-R02-002", 3, Fail}, // the third to this disc within the minute
+        {"OTHER-DISC", 4, Fail},       // the fourth from this address within the minute
+    };
+    for (const Row& row : rows) {
+        spec.udi = row.udi;
+        spec.transactionId = TransactionId(row.transaction);
+        EXPECT_EQ(Submit(server, spec), row.reply) << row.transaction;
+    }
+    EXPECT_EQ(server.StoredSubmissions(), 2);
+    server.now += 60; // a new minute
+    EXPECT_EQ(Submit(server, spec), Pass);
+    EXPECT_EQ(server.StoredSubmissions(), 3);
+}

@@ -11,6 +11,7 @@
 #include "server/core/JsonPages.h"
 #include "server/core/LogText.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace tavrel::server {
@@ -38,6 +39,20 @@ HttpResponse NotFound() {
     response.status = 404;
     response.body = "ERROR=NOT_FOUND\n";
     return response;
+}
+
+// 1 to 18 decimal digits, above 0.
+std::optional<std::int64_t> PositiveNumber(std::string_view text) {
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    const std::int64_t value = std::stoll(std::string(text));
+    return value > 0 ? std::optional<std::int64_t>(value) : std::nullopt;
+}
+
+// The page asked for: 1 when absent or no number, at most MaxPageNumber.
+std::int64_t PageNumber(const std::optional<std::string>& text) {
+    const std::optional<std::int64_t> number = text ? PositiveNumber(*text) : std::nullopt;
+    return std::min(number.value_or(1), MaxPageNumber);
 }
 
 } // namespace
@@ -166,22 +181,44 @@ HttpResponse MediaServer::OnDatabasePage(const HttpRequest& request) {
         response.headers.emplace_back("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
     response.headers.emplace_back("X-Content-Type-Options", "nosniff");
     response.contentType = json ? JsonType : HtmlType;
-    const std::optional<std::string> udi = QueryValue(request.query, "UDI");
-    if (!udi) {
-        const auto discs = store_.Discs();
-        if (!discs)
+    const std::int64_t page = PageNumber(QueryValue(request.query, "page"));
+
+    if (const std::optional<std::string> id = QueryValue(request.query, "ID")) {
+        const std::optional<std::int64_t> number = PositiveNumber(*id);
+        const auto found = number ? store_.Submission(*number) : std::optional<std::vector<StoredSubmission>>();
+        if (number && !found)
             return Unavailable();
-        response.body = json ? DiscListJson(*discs) : DiscListPage(*discs);
+        if (!found || found->empty())
+            return NotFound();
+        const SubmissionView view = ViewOf(found->front());
+        response.body = json ? SubmissionJson(view) : SubmissionPage(view);
         return response;
     }
-    const auto stored = store_.DiscSubmissions(*udi);
+    const std::optional<std::string> udi = QueryValue(request.query, "UDI");
+    if (!udi) {
+        DiscListQuery query;
+        query.prefix = QueryValue(request.query, "prefix").value_or("").substr(0, 256);
+        const std::optional<std::string> sort = QueryValue(request.query, "sort");
+        query.order = sort == "submissions" ? DiscOrder::Submissions
+                      : sort == "newest"    ? DiscOrder::Newest
+                                            : DiscOrder::Udi;
+        query.page = page;
+        std::int64_t total = 0;
+        const auto discs = store_.Discs(query, &total);
+        if (!discs)
+            return Unavailable();
+        response.body = json ? DiscListJson(*discs, page, total) : DiscListPage(*discs, query, total);
+        return response;
+    }
+    std::int64_t total = 0;
+    const auto stored = store_.DiscSubmissions(*udi, page, &total);
     if (!stored)
         return Unavailable();
     std::vector<SubmissionView> views;
     views.reserve(stored->size());
     for (const StoredSubmission& submission : *stored)
         views.push_back(ViewOf(submission));
-    response.body = json ? DiscJson(*udi, views) : DiscPage(*udi, views);
+    response.body = json ? DiscJson(*udi, views, page, total) : DiscPage(*udi, views, page, total);
     return response;
 }
 

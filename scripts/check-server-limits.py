@@ -6,10 +6,13 @@ exits 1 when a bound does not hold:
     over loopback addresses 127.0.1.x, within the per-address limit), a normal GET and a submission from
     127.0.0.1 are answered within 1 s; the slow connections are closed about 10 s after their first byte;
   - 8 clients at once sending a 100 MB request line, and one sending 1,000,000 headers, are refused (414, 431)
-    early, the server's peak RSS staying under 100 MB.
+    early, the server's peak RSS staying under 100 MB;
+  - with 10,000 submissions to one UDI (400 of them with 60 KB remarks), its page stays under 200 KB and 32
+    parallel GETs of it keep the server's peak RSS under 100 MB.
 Usage: scripts/check-server-limits.py [tavrel-server binary]"""
 import os
 import resource
+import sqlite3
 import socket
 import sys
 import tempfile
@@ -154,6 +157,47 @@ def huge_requests(port: int, pid: int):
     check(0 < rss < 100, "server peak RSS %.1f MB (limit 100)" % rss)
 
 
+def fill(database: str):
+    """10,000 submissions to one UDI written straight into the SQLite file (the server made its tables)."""
+    rows = []
+    for n in range(10000):
+        remark = b"<" * 60000 if n % 25 == 0 else b"remark %d" % n
+        lines = media.record("FLOOD-R02-002", media.guid(n), remark, b"")
+        rows.append((media.guid(n), 1797132300 + n, b"FLOOD-R02-002", b"DVD+R", b"RICOHJPN", b"R02", "GOOD_RATING",
+                     b"\n".join(lines)))
+    with sqlite3.connect(database) as connection:
+        connection.executemany("INSERT INTO submissions (transaction_id, received_at, udi, disc_type, "
+                               "manufacturer_id, media_type_id, rating, record) VALUES (?, ?, ?, ?, ?, ?, ?, ?)", rows)
+
+
+def big_disc(binary: str, database: str):
+    media.Server(binary, database).stop()  # creates the tables
+    fill(database)
+    server = media.Server(binary, database)
+    try:
+        sizes = []
+        path = "/scriptname.php?UDI=FLOOD%2DR02%2D002"
+
+        def fetch(suffix):
+            sizes.append(len(media.get(server.port, path + suffix)))
+
+        threads = [threading.Thread(target=fetch, args=(["", "&format=json", "&page=2", "&page=200"][n % 4],))
+                   for n in range(32)]
+        start = time.monotonic()
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join(timeout=60)
+        seconds = time.monotonic() - start
+        check(len(sizes) == 32 and max(sizes) < 200 * 1024,
+              "10,000 submissions to one UDI: 32 parallel GETs in %.2f s, pages of %.0f-%.0f KB (limit 200)" %
+              (seconds, min(sizes) / 1024, max(sizes) / 1024))
+        rss = peak_rss_mb(server.process.pid)
+        check(0 < rss < 100, "server peak RSS %.1f MB (limit 100)" % rss)
+    finally:
+        server.stop()
+
+
 def main() -> int:
     binary = sys.argv[1] if len(sys.argv) > 1 else media.default_binary()
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
@@ -166,6 +210,7 @@ def main() -> int:
             huge_requests(server.port, server.process.pid)
         finally:
             server.stop()
+        big_disc(binary, os.path.join(folder, "big-disc.sqlite"))
     print("check-server-limits: %s" % ("FAILED: " + "; ".join(FAILURES) if FAILURES else "all bounds hold"))
     return 1 if FAILURES else 0
 

@@ -121,8 +121,10 @@ std::string PrefixEnd(std::string prefix) {
     return prefix;
 }
 
-const char* const SelectDiscSubmissions = "SELECT id, received_at, rating, substr(record, 1, 16384) FROM submissions "
-                                          "WHERE udi = ? ORDER BY received_at, id LIMIT ? OFFSET ?";
+// The page's ids first, so that only (id, received_at) is sorted, not the records.
+const char* const SelectDiscSubmissions =
+    "SELECT id, received_at, rating, substr(record, 1, 16384) FROM submissions WHERE id IN (SELECT id FROM "
+    "submissions WHERE udi = ? ORDER BY received_at, id LIMIT ? OFFSET ?) ORDER BY received_at, id";
 const char* const CountDiscSubmissions = "SELECT COUNT(*) FROM submissions WHERE udi = ?";
 const char* const SelectSubmission = "SELECT id, received_at, rating, record FROM submissions WHERE id = ?";
 const char* const SelectSubmissionCount = "SELECT COUNT(*) FROM submissions";

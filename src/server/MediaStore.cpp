@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <unordered_map>
 
 namespace tavrel::server {
@@ -266,26 +267,78 @@ QSqlQuery* MediaStore::Prepared(Connection& connection, const char* sql) {
     return query.get();
 }
 
+namespace {
+
+// The schema's migrations, oldest first; migration n brings the database to version n. Each runs once, in
+// one transaction with its version row. Version 1 is the schema from before versions were kept: its
+// statements create what is missing, so a database of that schema takes it without change.
+std::vector<QStringList> Migrations(const Dialect& dialect) {
+    const QString bytes = dialect.bytesType;
+    return {
+        {
+            QString("CREATE TABLE IF NOT EXISTS submissions (id %1, transaction_id TEXT UNIQUE, received_at BIGINT "
+                    "NOT NULL, udi %2 NOT NULL, disc_type %2 NOT NULL, manufacturer_id %2 NOT NULL, media_type_id "
+                    "%2 NOT NULL, rating TEXT NOT NULL, record %2 NOT NULL)")
+                .arg(dialect.idColumn, bytes),
+            "CREATE INDEX IF NOT EXISTS submissions_by_udi ON submissions (udi)",
+            QString("CREATE TABLE IF NOT EXISTS counter_reports (id %1, received_at BIGINT NOT NULL, version_code "
+                    "TEXT, button_picture INTEGER, installation_id TEXT, identify_count BIGINT)")
+                .arg(dialect.idColumn),
+            "CREATE TABLE IF NOT EXISTS exec_counts (day BIGINT PRIMARY KEY, executions BIGINT NOT NULL)",
+        },
+        // 2: a disc's page reads its submissions in arrival order, a page at a time.
+        {"CREATE INDEX IF NOT EXISTS submissions_by_udi_time ON submissions (udi, received_at, id)"},
+    };
+}
+
+} // namespace
+
+int MediaStore::SchemaVersion() {
+    return static_cast<int>(Migrations(DialectOf(DatabaseTarget{})).size());
+}
+
 bool MediaStore::CreateSchema(Connection& connection, std::string& error) {
     const Dialect& dialect = DialectOf(target_);
-    const QString bytes = dialect.bytesType;
-    const QStringList statements = {
-        QString("CREATE TABLE IF NOT EXISTS submissions (id %1, transaction_id TEXT UNIQUE, received_at BIGINT "
-                "NOT NULL, udi %2 NOT NULL, disc_type %2 NOT NULL, manufacturer_id %2 NOT NULL, media_type_id %2 "
-                "NOT NULL, rating TEXT NOT NULL, record %2 NOT NULL)")
-            .arg(dialect.idColumn, bytes),
-        "CREATE INDEX IF NOT EXISTS submissions_by_udi ON submissions (udi)",
-        QString("CREATE TABLE IF NOT EXISTS counter_reports (id %1, received_at BIGINT NOT NULL, version_code TEXT, "
-                "button_picture INTEGER, installation_id TEXT, identify_count BIGINT)")
-            .arg(dialect.idColumn),
-        "CREATE TABLE IF NOT EXISTS exec_counts (day BIGINT PRIMARY KEY, executions BIGINT NOT NULL)",
-    };
+    const bool sqlite = target_.kind == DatabaseTarget::Kind::Sqlite;
     QSqlQuery query(connection.database);
-    for (const QString& statement : statements) {
-        if (!query.exec(statement)) {
-            error = query.lastError().text().toStdString();
+    const auto run = [&query, &error](const QString& statement) {
+        if (query.exec(statement))
+            return true;
+        error = query.lastError().text().toStdString();
+        return false;
+    };
+    if (!run("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)"))
+        return false;
+    const std::vector<QStringList> migrations = Migrations(dialect);
+    for (std::size_t index = 0; index < migrations.size(); ++index) {
+        const int version = static_cast<int>(index) + 1;
+        // The write transaction (and on PostgreSQL an advisory lock) keeps two instances starting at once from
+        // running a migration twice: the second sees the first one's version row.
+        if (!run(dialect.beginWrite))
+            return false;
+        bool done = (sqlite || run("SELECT pg_advisory_xact_lock(74657201)")) &&
+                    run("SELECT COALESCE(MAX(version), 0) FROM schema_version") && query.next();
+        const int current = done ? query.value(0).toInt() : 0;
+        query.finish();
+        if (done && current > static_cast<int>(migrations.size())) {
+            error = "the database has schema version " + std::to_string(current) + ", newer than this server's " +
+                    std::to_string(migrations.size()) + ": upgrade tavrel-server";
+            done = false;
+        } else if (done && current < version) {
+            for (const QString& statement : migrations[index])
+                done = done && run(statement);
+            done = done && run(QString("INSERT INTO schema_version (version, applied_at) VALUES (%1, %2)")
+                                   .arg(version)
+                                   .arg(std::time(nullptr)));
+        }
+        if (!done) {
+            const std::string reason = error;
+            query.exec("ROLLBACK");
+            error = reason;
             return false;
         }
+        if (!run("COMMIT"))
+            return false;
     }
     return true;
 }

@@ -26,11 +26,16 @@ namespace tavrel::server {
 
 class MediaStore {
 public:
-    // Opens the database and creates its tables when missing; empty, with the reason in error, on failure.
+    // Opens the database and brings its schema to SchemaVersion() (creating the tables when missing, running
+    // the migrations it has not had, in order); empty, with the reason in error, on failure or when the
+    // database's schema is newer than this server's.
     static std::unique_ptr<MediaStore> Open(const DatabaseTarget& target, std::string& error);
     ~MediaStore();
     MediaStore(const MediaStore&) = delete;
     MediaStore& operator=(const MediaStore&) = delete;
+
+    // The schema version this server creates and migrates to (kept in the table schema_version).
+    static int SchemaVersion();
 
     enum class StoreOutcome { Stored, AlreadyStored, Failed };
 

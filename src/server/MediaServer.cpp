@@ -2,6 +2,8 @@
 // Routes of the media-database server.
 #include "server/MediaServer.h"
 
+#include "protocol/RecordKeys.h"
+#include "protocol/RecordLine.h"
 #include "protocol/SubmissionDecoder.h"
 #include "server/ServerLog.h"
 #include "server/core/CounterReport.h"
@@ -96,19 +98,21 @@ HttpResponse MediaServer::OnCounterReport(const HttpRequest& request) {
         return value ? std::optional<std::string_view>(*value) : std::nullopt;
     };
     store_.StoreCounterReport(ParseCounterReport(view(v), view(b), view(i), view(c)), Now());
-    return PlainReply("CURRENTVERSION=" + settings_.latestVersion + "\n");
+    return PlainReply(protocol::KeyValueLine(protocol::ReplyKey::CurrentVersion, settings_.latestVersion) + "\n");
 }
 
 HttpResponse MediaServer::OnServerInfo() {
-    return PlainReply("CURRENTVERSION=" + settings_.latestVersion + "\n");
+    return PlainReply(protocol::KeyValueLine(protocol::ReplyKey::CurrentVersion, settings_.latestVersion) + "\n");
 }
 
 HttpResponse MediaServer::AnswerSubmit(SubmitVerdict verdict, const std::string& why) {
-    const char* status = verdict == SubmitVerdict::Pass ? "PASS" : verdict == SubmitVerdict::Reject ? "REJECT" : "FAIL";
+    const char* status = verdict == SubmitVerdict::Pass     ? protocol::SubmitStatus::Pass
+                         : verdict == SubmitVerdict::Reject ? protocol::SubmitStatus::Reject
+                                                            : protocol::SubmitStatus::Fail;
     if (!why.empty() && (verdict != SubmitVerdict::Pass || settings_.logRequests))
         Log(verdict == SubmitVerdict::Pass ? LogLevel::Info : LogLevel::Warning,
             std::string("submission ") + status + ": " + EscapedForLog(why));
-    return PlainReply(std::string("SUBMIT_STATUS=") + status + "\n");
+    return PlainReply(protocol::KeyValueLine(protocol::ReplyKey::SubmitStatus, status) + "\n");
 }
 
 HttpResponse MediaServer::OnSubmit(const HttpRequest& request) {
@@ -124,10 +128,10 @@ HttpResponse MediaServer::OnSubmit(const HttpRequest& request) {
     case RateLimiter::Verdict::Refused:
         return AnswerSubmit(SubmitVerdict::Fail, "");
     }
-    online::DecodedSubmission decoded = online::DecodeSubmission(request.body);
-    if (decoded.fault != online::SubmissionFault::None) {
+    protocol::DecodedSubmission decoded = protocol::DecodeSubmission(request.body);
+    if (decoded.fault != protocol::SubmissionFault::None) {
         store_.CountExecution(now);
-        return AnswerSubmit(SubmitVerdict::Fail, online::SubmissionFaultText(decoded.fault));
+        return AnswerSubmit(SubmitVerdict::Fail, protocol::SubmissionFaultText(decoded.fault));
     }
     const SubmissionCheck check = CheckSubmission(std::move(decoded.recordLines), settings_.policy);
     if (check.verdict != SubmitVerdict::Pass) {
@@ -194,7 +198,7 @@ HttpResponse MediaServer::OnDatabasePage(const HttpRequest& request) {
         response.body = json ? SubmissionJson(view) : SubmissionPage(view);
         return response;
     }
-    const std::optional<std::string> udi = QueryValue(request.query, "UDI");
+    const std::optional<std::string> udi = QueryValue(request.query, protocol::FormKey::Udi);
     if (!udi) {
         DiscListQuery query;
         query.prefix = QueryValue(request.query, "prefix").value_or("").substr(0, 256);

@@ -11,7 +11,7 @@
 
 using namespace tavrel::server;
 using namespace tavrel::server::test;
-using tavrel::online::BuildPostBody;
+using tavrel::protocol::BuildPostBody;
 
 namespace {
 

@@ -3,8 +3,9 @@
 #include "server/core/HtmlPages.h"
 
 #include "protocol/FormEncoding.h"
+#include "protocol/RecordKeys.h"
 #include "server/core/ExecLog.h"
-#include "text/RecordText.h"
+#include "text/OutsideText.h"
 
 #include <algorithm>
 #include <functional>
@@ -67,12 +68,12 @@ const char* OrderName(DiscOrder order) {
 std::string ListAddress(const DiscListQuery& query, std::int64_t page) {
     std::string address = "scriptname.php?sort=" + std::string(OrderName(query.order));
     if (!query.prefix.empty())
-        address += "&amp;prefix=" + online::UrlEncode(query.prefix);
+        address += "&amp;prefix=" + protocol::UrlEncode(query.prefix);
     return address + "&amp;page=" + std::to_string(page);
 }
 
 std::string DiscAddress(std::string_view udi, std::int64_t page) {
-    std::string address = "scriptname.php?UDI=" + online::UrlEncode(udi);
+    std::string address = "scriptname.php?UDI=" + protocol::UrlEncode(udi);
     if (page > 1)
         address += "&amp;page=" + std::to_string(page);
     return address;
@@ -105,7 +106,7 @@ std::string SearchForm(const DiscListQuery& query) {
 } // namespace
 
 std::string HtmlText(std::string_view windows1252) {
-    const std::string utf8 = online::Windows1252ToUtf8(windows1252);
+    const std::string utf8 = DisplayText(windows1252);
     std::string escaped;
     escaped.reserve(utf8.size());
     for (const char c : utf8) {
@@ -126,23 +127,20 @@ std::string HtmlText(std::string_view windows1252) {
             escaped += "&#39;";
             break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-                escaped += "&#xFFFD;";
-            else
-                escaped += c;
+            escaped += c; // the shown form holds no control byte
         }
     }
     return escaped;
 }
 
 std::string_view RatingText(std::string_view rating) {
-    if (rating == "GOOD_RATING")
+    if (rating == protocol::Rating::Good)
         return "Good";
-    if (rating == "AVERAGE_RATING")
+    if (rating == protocol::Rating::Average)
         return "Average";
-    if (rating == "BAD_RATING")
+    if (rating == protocol::Rating::Bad)
         return "Bad";
-    if (rating == "NO_RATING")
+    if (rating == protocol::Rating::None)
         return "None";
     return "-";
 }

@@ -7,6 +7,7 @@
 #include "server/WorkPool.h"
 #include "server/core/LogText.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <boost/asio.hpp>
@@ -39,6 +40,8 @@ struct HttpServer::State {
     std::map<net::ip::address, std::size_t> openByAddress;
     std::atomic<std::size_t> refusedConnections{0};
     std::atomic<Clock::rep> lastRefusalLog{0};
+
+    std::vector<net::ip::address> trustedProxies;
 
     std::atomic<int> unanswered{0}; // requests read and not yet answered
     std::atomic<bool> stopping{false};
@@ -96,6 +99,10 @@ std::string RefusalText(int status) {
 
 std::int64_t MicrosecondsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+}
+
+bool IsTrustedProxy(const State& state, const net::ip::address& address) {
+    return std::find(state.trustedProxies.begin(), state.trustedProxies.end(), address) != state.trustedProxies.end();
 }
 
 template <class Stream> class Session : public std::enable_shared_from_this<Session<Stream>> {
@@ -213,7 +220,7 @@ private:
         request->path = path_;
         request->query = query_;
         request->body = std::move(message.body());
-        request->clientAddress = addressText_;
+        request->clientAddress = ClientAddress(message);
         parser_.reset();
         answerPending_ = true;
         ++state_.unanswered;
@@ -225,6 +232,24 @@ private:
         });
         if (!queued)
             Refuse(503);
+    }
+
+    // The peer, or for a trusted proxy the last address it put in X-Forwarded-For.
+    std::string ClientAddress(const http::request<http::string_body>& message) const {
+        if (!IsTrustedProxy(state_, address_))
+            return addressText_;
+        const auto forwarded = message.find("X-Forwarded-For");
+        if (forwarded == message.end())
+            return addressText_;
+        std::string_view list(forwarded->value().data(), forwarded->value().size());
+        std::string_view last = list.substr(list.rfind(',') == std::string_view::npos ? 0 : list.rfind(',') + 1);
+        while (!last.empty() && last.front() == ' ')
+            last.remove_prefix(1);
+        while (!last.empty() && last.back() == ' ')
+            last.remove_suffix(1);
+        beast::error_code error;
+        const net::ip::address client = net::ip::make_address(std::string(last), error);
+        return error ? addressText_ : client.to_string();
     }
 
     void Refuse(int status) {
@@ -318,7 +343,8 @@ private:
 bool Admit(State& state, const net::ip::address& address) {
     std::lock_guard<std::mutex> lock(state.connectionMutex);
     std::size_t& fromAddress = state.openByAddress[address];
-    if (state.open >= state.limits.connections || fromAddress >= state.limits.connectionsPerAddress) {
+    const bool overAddressLimit = fromAddress >= state.limits.connectionsPerAddress && !IsTrustedProxy(state, address);
+    if (state.open >= state.limits.connections || overAddressLimit) {
         if (fromAddress == 0)
             state.openByAddress.erase(address);
         return false;
@@ -392,6 +418,12 @@ HttpServer::HttpServer(HttpLimits limits, Handler handler, bool logRequests) : s
     state_->limits = limits;
     state_->handler = std::move(handler);
     state_->logRequests = logRequests;
+    for (const std::string& proxy : limits.trustedProxies) {
+        beast::error_code error;
+        const net::ip::address address = net::ip::make_address(proxy, error);
+        if (!error)
+            state_->trustedProxies.push_back(address);
+    }
 }
 
 HttpServer::~HttpServer() {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tavrel::server {
 
@@ -22,6 +23,9 @@ struct HttpLimits {
     std::size_t connectionsPerAddress = 32;       // open at once from one client address
     std::size_t workers = 16;                     // threads running the routes (database work)
     std::size_t queue = 1024;                     // requests waiting for a worker; more get 503
+    // Reverse proxies ("127.0.0.1", "::1"): their connections are not limited per address, and a request
+    // through one is taken to come from the last address of its X-Forwarded-For header.
+    std::vector<std::string> trustedProxies;
 };
 
 class HttpServer {

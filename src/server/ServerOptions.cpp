@@ -5,6 +5,7 @@
 #include "config/BuildConfig.h"
 
 #include <CLI/CLI.hpp>
+#include <arpa/inet.h>
 
 namespace tavrel::server {
 
@@ -75,6 +76,12 @@ ParsedOptions ParseServerOptions(int argc, char** argv) {
                    "Request line and headers, in bytes; more: 414 (no line end yet) or 431")
         ->check(CLI::Range(1024, 1024 * 1024))
         ->capture_default_str();
+    app.add_option("--max-body-bytes", limits.bodyBytes, "Request body, in bytes; a longer declared length: 413")
+        ->check(CLI::Range(1024, 16 * 1024 * 1024))
+        ->capture_default_str();
+    app.add_option("--trusted-proxy", limits.trustedProxies,
+                   "Address of a reverse proxy (repeatable): not limited per address; its requests count for the "
+                   "last address in X-Forwarded-For");
     app.add_option("--max-headers", limits.headerCount, "Headers in one request; more: 431")
         ->check(CLI::Range(1, 10000))
         ->capture_default_str();
@@ -102,6 +109,13 @@ ParsedOptions ParseServerOptions(int argc, char** argv) {
     }
     limits.requestTime = std::chrono::seconds(requestSeconds);
     limits.idleTime = std::chrono::seconds(idleSeconds);
+    for (const std::string& proxy : limits.trustedProxies) {
+        in6_addr address{};
+        if (inet_pton(AF_INET, proxy.c_str(), &address) != 1 && inet_pton(AF_INET6, proxy.c_str(), &address) != 1) {
+            std::fprintf(stderr, "tavrel-server: --trusted-proxy wants an IP address, got \"%s\"\n", proxy.c_str());
+            return {std::nullopt, 64};
+        }
+    }
     if (!ParseListenAddress(listen, options.host, options.port)) {
         std::fprintf(stderr, "tavrel-server: --listen wants HOST:PORT, got \"%s\"\n", listen.c_str());
         return {std::nullopt, 64};

@@ -3,10 +3,13 @@
 // lines and headers over their limits; conflicting lengths; idle and surplus connections; a full queue.
 #include "ServerHarness.h"
 
+#include "protocol/PostBody.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <unistd.h>
 
 using namespace tavrel::server;
 using namespace tavrel::server::test;
@@ -163,4 +166,30 @@ TEST(ServerLimits, AFullQueueAnswers503) {
     EXPECT_NE(refused.find("ERROR=SERVER_BUSY"), std::string::npos);
     EXPECT_EQ(StatusLine(replies[0]), "HTTP/1.1 200 OK");
     EXPECT_EQ(StatusLine(replies[1]), "HTTP/1.1 200 OK");
+}
+
+TEST(ServerLimits, ATrustedProxyNamesTheClient) {
+    HttpLimits limits;
+    limits.connectionsPerAddress = 2;
+    limits.trustedProxies = {"127.0.0.1"};
+    ServerSettings settings = RunningServer::DefaultSettings();
+    settings.submissionsPerAddress = 1;
+    RunningServer server(settings, nullptr, limits);
+    std::vector<int> open;
+    for (int i = 0; i < 3; ++i) // the proxy is not limited per address
+        open.push_back(OpenConnection(server.Port()));
+    const auto post = [&server](const std::string& forwardedFor) {
+        const std::string body = tavrel::protocol::BuildPostBody(RecordLines({}));
+        const std::string reply = RawExchange(
+            server.Port(), "POST /my_php/redirect_post_fast.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                           "X-Forwarded-For: " +
+                               forwardedFor + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        return reply.substr(reply.find("\r\n\r\n") + 4);
+    };
+    EXPECT_EQ(post("192.0.2.1"), "SUBMIT_STATUS=PASS\n");
+    EXPECT_EQ(post("198.51.100.7, 192.0.2.1"),
+              "SUBMIT_STATUS=FAIL\n");                    // the last entry, the one the proxy added, counts
+    EXPECT_EQ(post("192.0.2.2"), "SUBMIT_STATUS=PASS\n"); // another client has its own minute
+    for (const int fd : open)
+        close(fd);
 }

@@ -278,3 +278,23 @@ TEST(Server, SubmissionsOutliveTheServer) {
     EXPECT_EQ(Submit(restarted, {}), Pass); // the re-send after a restart is still recognised
     EXPECT_EQ(restarted.StoredSubmissions(), 1);
 }
+
+// The database stops taking writes after start-up (a full disk; a trigger here): the program is told
+// FAIL, so it may try again, and nothing is stored; the same submission sent again once the database
+// takes writes is stored.
+TEST(Server, SubmissionTheDatabaseRefusesIsAFailAndStoresNothing) {
+    TestDatabase database;
+    RunningServer server(RunningServer::DefaultSettings(), &database);
+    ASSERT_EQ(Submit(server, RecordSpec{}), Pass); // the server has written before
+    RecordSpec second;
+    second.transactionId = TransactionId(2);
+    second.udi = "RICOHJPN-R03-002";
+    {
+        const RefusedSubmissionWrites refused(database.Target());
+        EXPECT_EQ(Submit(server, second), Fail);
+    }
+    EXPECT_EQ(server.StoredSubmissions(), 1);
+    EXPECT_TRUE(server.Store().DiscSubmissions(second.udi)->empty());
+    EXPECT_EQ(Submit(server, second), Pass);
+    EXPECT_EQ(server.StoredSubmissions(), 2);
+}

@@ -129,6 +129,17 @@ bool UseCommaLocale(const QTemporaryDir& folder) {
     return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
 }
 
+// Counts the events of one type that reach a widget.
+struct EventCounter final : QObject {
+    EventCounter(QObject* watched, QEvent::Type type) : Type(type) { watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        Count += event->type() == Type ? 1 : 0;
+        return false;
+    }
+    QEvent::Type Type;
+    int Count = 0;
+};
+
 QAction* PopupItem(LogRichEdit* window, const char* name) {
     for (QAction* item : window->PopupMenu()->actions())
         if (item->objectName() == QLatin1String(name))
@@ -541,6 +552,7 @@ private slots:
         QVERIFY(h.Window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
         const WId native = h.Window->winId();
         const QPoint position = h.Window->pos();
+        EventCounter hides(h.Window.get(), QEvent::Hide);
         h.Window->PollDiscTimer->setInterval(50);
         QTest::mouseClick(h.Window->ADIP_Button, Qt::LeftButton);
         QVERIFY(h.Window->PollDiscTimer->isActive());
@@ -556,6 +568,7 @@ private slots:
         QVERIFY(h.Window->isVisible());
         QCOMPARE(h.Window->winId(), native);
         QCOMPARE(h.Window->pos(), position);
+        QCOMPARE(hides.Count, 0); // never hidden and shown again, as a re-created window is
     }
 
     // The whole frame sits in the middle of the screen, measured on the window's real size.

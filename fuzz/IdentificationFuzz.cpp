@@ -49,14 +49,25 @@ std::string TakeText(const std::uint8_t*& data, std::size_t& size, std::size_t w
     return std::string(bytes.begin(), bytes.end());
 }
 
-// Stops the run with the offending line when it carries a control byte (00h-1Fh, 7Fh).
+// Stops the run with the offending line (its bytes outside 20h-7Eh as \xNN) when it carries a control
+// byte (00h-1Fh, 7Fh).
 void ExpectNoControlByte(const char* where, const std::string& line) {
+    bool control = false;
+    std::string shown;
     for (const char c : line) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            std::fprintf(stderr, "control byte %02Xh in a %s line: [%s]\n", byte, where, line.c_str());
-            std::abort();
+        control = control || byte < 0x20 || byte == 0x7F;
+        if (byte < 0x20 || byte >= 0x7F) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            shown += escaped;
+        } else {
+            shown += c;
         }
+    }
+    if (control) {
+        std::fprintf(stderr, "control byte in a %s line: [%s]\n", where, shown.c_str());
+        std::abort();
     }
 }
 

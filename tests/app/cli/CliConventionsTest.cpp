@@ -118,15 +118,9 @@ TEST(CliConventions, CaptureToStandardOutputAndItsWriteErrors) {
     EXPECT_EQ(out.back(), '\n');
     EXPECT_NE(toStdout.Err.str().find("Simulated Drive Interface Successfully Initialized"), std::string::npos);
 
-<<<<<<< HEAD
     const TempFolder folder;
     const std::string missingFolder = (folder / "no-such-folder" / "profile.json").string();
-    CliCall unwritable;
-=======
-    const std::string missingFolder =
-        (std::filesystem::temp_directory_path() / "tavrel-no-such-folder" / "profile.json").string();
     CliRun unwritable;
->>>>>>> main
     EXPECT_EQ(unwritable({"capture", missingFolder, "--simulate", "dvd-r"}), 1);
     EXPECT_NE(unwritable.Err.str().find("could not be written to " + missingFolder + ": No such file or directory"),
               std::string::npos)

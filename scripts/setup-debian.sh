@@ -11,7 +11,7 @@ packages=(
     libboost-dev libssl-dev libcpp-httplib-dev libqt6sql6-sqlite libqt6sql6-psql postgresql-15 wrk
     systemd desktop-file-utils appstream lintian help2man librsvg2-bin man-db fakeroot file
     chromium chromium-driver python3-selenium
-    fonts-wine fonts-liberation fonts-dejavu-core xvfb xdotool imagemagick x11-utils xauth
+    fonts-wine fonts-liberation fonts-dejavu-core xvfb xdotool imagemagick x11-utils xauth openbox
 )
 missing=()
 for p in "${packages[@]}"; do

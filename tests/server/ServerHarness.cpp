@@ -52,6 +52,25 @@ std::vector<std::vector<QVariant>> QueryRows(const DatabaseTarget& target, const
     return rows;
 }
 
+RefusedSubmissionWrites::RefusedSubmissionWrites(const DatabaseTarget& target) : target_(target) {
+    if (target_.kind == DatabaseTarget::Kind::Sqlite) {
+        QueryRows(target_, "CREATE TRIGGER refuse_submissions BEFORE INSERT ON submissions "
+                           "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
+        return;
+    }
+    QueryRows(target_, "CREATE OR REPLACE FUNCTION refuse_submissions() RETURNS trigger LANGUAGE plpgsql AS "
+                       "'BEGIN RAISE EXCEPTION ''the disk is full''; END'");
+    QueryRows(target_, "DROP TRIGGER IF EXISTS refuse_submissions ON submissions");
+    QueryRows(target_, "CREATE TRIGGER refuse_submissions BEFORE INSERT ON submissions FOR EACH ROW "
+                       "EXECUTE FUNCTION refuse_submissions()");
+}
+
+RefusedSubmissionWrites::~RefusedSubmissionWrites() {
+    QueryRows(target_, target_.kind == DatabaseTarget::Kind::Sqlite
+                           ? "DROP TRIGGER IF EXISTS refuse_submissions"
+                           : "DROP TRIGGER IF EXISTS refuse_submissions ON submissions");
+}
+
 TestDatabase::TestDatabase() {
     const char* postgres = std::getenv("TAVREL_TEST_POSTGRES");
     if (postgres != nullptr && *postgres != '\0') {

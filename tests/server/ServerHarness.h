@@ -57,6 +57,19 @@ private:
     int port_ = -1;
 };
 
+// While it lives, the database refuses every new submission row, as a full disk would: a trigger made
+// through a connection of its own, on a store that is already running. Dropped again on destruction.
+class RefusedSubmissionWrites {
+public:
+    explicit RefusedSubmissionWrites(const DatabaseTarget& target);
+    ~RefusedSubmissionWrites();
+    RefusedSubmissionWrites(const RefusedSubmissionWrites&) = delete;
+    RefusedSubmissionWrites& operator=(const RefusedSubmissionWrites&) = delete;
+
+private:
+    DatabaseTarget target_;
+};
+
 // A complete DVD+R identification record with the submission lines.
 struct RecordSpec {
     std::string udi = "RICOHJPN-R02-002";

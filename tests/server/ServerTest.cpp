@@ -405,4 +405,23 @@ TEST(Server, DiscListSearchesByPrefixAndSorts) {
     EXPECT_EQ(udis("prefix=%FF"), (List{"\xC3\xBF\xC3\xBF-1"}));
     EXPECT_EQ(udis("prefix=B"), List{});
     EXPECT_NE(Get(server, "/scriptname.php?prefix=%3Cx").body.find("value=\"&lt;x\""), std::string::npos);
+
+// The database stops taking writes after start-up (a full disk; a trigger here): the program is told
+// FAIL, so it may try again, and nothing is stored; the same submission sent again once the database
+// takes writes is stored.
+TEST(Server, SubmissionTheDatabaseRefusesIsAFailAndStoresNothing) {
+    TestDatabase database;
+    RunningServer server(RunningServer::DefaultSettings(), &database);
+    ASSERT_EQ(Submit(server, RecordSpec{}), Pass); // the server has written before
+    RecordSpec second;
+    second.transactionId = TransactionId(2);
+    second.udi = "RICOHJPN-R03-002";
+    {
+        const RefusedSubmissionWrites refused(database.Target());
+        EXPECT_EQ(Submit(server, second), Fail);
+    }
+    EXPECT_EQ(server.StoredSubmissions(), 1);
+    EXPECT_TRUE(server.Store().DiscSubmissions(second.udi)->empty());
+    EXPECT_EQ(Submit(server, second), Pass);
+    EXPECT_EQ(server.StoredSubmissions(), 2);
 }

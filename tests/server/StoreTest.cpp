@@ -66,6 +66,28 @@ TEST(Store, TransactionStoredOnceAndExecutionsCountedPerDay) {
     EXPECT_EQ(*counts, (std::map<std::int64_t, std::int64_t>{{10, 2}, {11, 2}, {12, 1}}));
 }
 
+// The database refuses the write after the store opened (a full disk; a trigger here): the outcome is
+// Failed, the transaction is rolled back whole (no row, no execution counted), and the next write, once
+// the database takes writes again, is stored on a fresh connection.
+TEST(Store, WriteThatFailsAfterStartUpIsAFailureAndStoresNothing) {
+    TestDatabase database;
+    std::string error;
+    auto store = MediaStore::Open(database.Target(), error);
+    ASSERT_TRUE(store) << error;
+    const SubmissionRecord record = Record("A", TransactionId(3), {"UNIQUE_DISC_ID=A"});
+    ASSERT_EQ(store->StoreSubmission(Record("B", TransactionId(2), {"UNIQUE_DISC_ID=B"}), 86400),
+              MediaStore::StoreOutcome::Stored); // the connection and its statements are in use
+    {
+        const RefusedSubmissionWrites refused(database.Target());
+        EXPECT_EQ(store->StoreSubmission(record, 86400 * 2), MediaStore::StoreOutcome::Failed);
+    }
+    EXPECT_EQ(store->SubmissionCount(), 1);
+    EXPECT_TRUE(store->DiscSubmissions("A")->empty());
+    EXPECT_EQ(*store->ExecCounts(1, 2), (std::map<std::int64_t, std::int64_t>{{1, 1}}));
+    EXPECT_EQ(store->StoreSubmission(record, 86400 * 2), MediaStore::StoreOutcome::Stored);
+    EXPECT_EQ(store->SubmissionCount(), 2);
+}
+
 TEST(Store, UnusableDatabaseIsAFailureNotACrash) {
     DatabaseTarget target;
     target.sqlitePath = "/nonexistent-folder/for/sure/media.sqlite";

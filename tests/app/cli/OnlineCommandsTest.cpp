@@ -45,8 +45,10 @@ protected:
         BackendSettings backend;
         backend.ProfileFolders = {TAVREL_TEST_PROFILE_DIR};
         cli::CliEnvironment environment{Out, Err, Clock, Settings, backend, false};
-        environment.Online =
-            OnlineSetup{OnlineEndpoints::AtServer(Http.Base()), NetworkWebClient::Factory(), PollDriver::OwnTimer};
+        // The production client and event loop, ticked every 20 ms instead of every second.
+        environment.Online = OnlineSetup::FromEnvironment();
+        environment.Online.Endpoints = OnlineEndpoints::AtServer(Http.Base());
+        environment.Online.PollInterval = std::chrono::milliseconds(20);
         environment.AskYesNo = AskYesNo;
         return cli::RunCli(int(argv.size()), argv.data(), environment);
     }

@@ -6,8 +6,9 @@
 #include "drivelib/WideText.h"
 #include "settings/UserSettings.h"
 
-#include <objbase.h>
 #include <windows.h>
+// after windows.h:
+#include <objbase.h>
 
 #include <algorithm>
 #include <cctype>

@@ -3,8 +3,9 @@
 # tavrel-cli.exe under Wine through the real Windows pass-through: Wine turns IOCTL_SCSI_PASS_THROUGH on
 # \\.\D: into SG_IO on the node that drive D: is linked to, which the fakesg shim answers. The DVD+R and
 # DVD-R records and JSON documents equal the Linux build's (identifiers and times masked), a drive without
-# a disc gives the no-disc lines and exit code, a BUSY drive is not retried (the pass-through reports no
-# BUSY status), and every identification adds one to the count in Wine's registry.
+# a disc gives the no-disc lines and exit code, a BUSY answer is a failed command that is not retried (the
+# pass-through reports it as a bare SCSI status), and every identification adds one to the count in
+# Wine's registry.
 # Usage: wine-spti.sh WINDOWS_CLI LINUX_CLI SHIM PROFILES
 set -u
 win_cli=$1
@@ -41,11 +42,13 @@ wineserver -w
 wrun() {
     local profile=$1
     shift
-    export LD_PRELOAD="$shim" FAKESG_DEVICE_SEP='|' FAKESG_DEVICE="$drive" FAKESG_PROFILE="$profiles/$profile"
+    export LD_PRELOAD="$shim" FAKESG_DEVICE_SEP='|' FAKESG_DEVICE="$drive" FAKESG_PROFILE="$profiles/$profile" \
+        FAKESG_LOG="$work/fakesg.log"
+    : >"$work/fakesg.log"
     wineserver -p0
     timeout 120 wine "$win_cli" "$@" >"$work/out" 2>"$work/err"
     local code=$?
-    unset LD_PRELOAD FAKESG_DEVICE_SEP FAKESG_DEVICE FAKESG_PROFILE
+    unset LD_PRELOAD FAKESG_DEVICE_SEP FAKESG_DEVICE FAKESG_PROFILE FAKESG_LOG
     wineserver -w
     return $code
 }
@@ -98,16 +101,47 @@ done
 after=$(count)
 [ "${after:-0}" -eq $((before + 4)) ]; check "identify count in HKCU: $before -> ${after:-none} after four runs" $?
 
+# Twenty runs at once: the named mutex of the registry store keeps every count.
+before=$(count)
+wineserver -p0
+for _ in $(seq 20); do
+    timeout 300 wine "$win_cli" identify --simulate dvd+r --quiet >/dev/null 2>&1 &
+done
+wait
+wineserver -w
+after=$(count)
+[ "${after:-0}" -eq $((before + 20)) ]; check "20 parallel runs: identify count $before -> ${after:-none}" $?
+
 wrun drive-nodisc.prof identify --device D:
 code=$?
 check "no disc: exit code 3 (got $code)" $((code != 3))
 lrun drive-nodisc.prof identify --device /dev/sr0
 cmp -s <(mask "$work/out") <(mask "$work/linux"); check "no disc: the Linux build's lines" $?
 
-wrun behaviour-busy.prof identify --device D: --trace
+# The pass-through reports BUSY as a SCSI status without sense data: a failed command, not retried (the
+# Linux build retries it, as SG_IO names BUSY).
+wrun behaviour-busy.prof identify --device D:
 code=$?
-check "BUSY drive: not identified, no retry of a status the pass-through does not report (exit $code)" \
-    $((code == 0))
+check "BUSY drive: not identified (exit $code)" $((code != 1))
+[ "$(grep -c 'ad 00 00 00 00 00 00 11 .*BUSY' "$work/fakesg.log")" -eq 1 ]
+check "BUSY drive: format 11h sent once, not retried" $?
+grep -q 'ADIP Read M1 Failed : No sense data available - No additional information \[00/00/00\]' "$work/out"
+check "BUSY drive: the failure line shows 00/00/00" $?
+
+# The online commands on WinHTTP against a stand-in server on the loopback interface.
+python3 "$(dirname "$0")/online-stand-in.py" >"$work/port" &
+server=$!
+for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+export TAVREL_SERVER="http://127.0.0.1:$(cat "$work/port")/"
+wrun dvd+r-mcc004.prof check-version --timeout 30
+code=$?
+check "check-version over WinHTTP: up to date (exit $code)" $code
+wrun dvd+r-mcc004.prof submit --simulate dvd+r --rating good --yes --timeout 30
+code=$?
+check "submit over WinHTTP: passed (exit $code)" $code
+grep -q "^SUCCESSFUL - Server Returned 'GOOD'-Status.$" "$work/out"; check "submit over WinHTTP: the server's status" $?
+unset TAVREL_SERVER
+kill "$server"
 
 if [ "$failures" -ne 0 ]; then
     echo "--- stdout"; cat "$work/out"; echo "--- stderr"; tail -n 40 "$work/err"

@@ -3,10 +3,14 @@
 #include "drivelib/backends/SptiSystem.h"
 
 #include "drivelib/WideText.h"
+#include "drivelib/backends/SptiBackend.h"
 
-#include <ntddscsi.h>
 #include <windows.h>
+// after windows.h, whose types they use:
+#include <ntddscsi.h>
 #include <winioctl.h>
+
+#include <cstddef>
 
 namespace tavrel {
 
@@ -16,6 +20,20 @@ static_assert(IoctlScsiGetAddress == IOCTL_SCSI_GET_ADDRESS);
 static_assert(ErrorSemaphoreTimeout == ERROR_SEM_TIMEOUT);
 static_assert(ErrorAccessDenied == ERROR_ACCESS_DENIED);
 static_assert(ErrorModeFailCriticalErrors == SEM_FAILCRITICALERRORS);
+// The layout table of the header is the system's structure.
+static_assert(sizeof(SCSI_PASS_THROUGH) == NativePassThrough.HeaderLength);
+static_assert(offsetof(SCSI_PASS_THROUGH, ScsiStatus) == PassThroughField::ScsiStatus);
+static_assert(offsetof(SCSI_PASS_THROUGH, CdbLength) == PassThroughField::CdbLength);
+static_assert(offsetof(SCSI_PASS_THROUGH, SenseInfoLength) == PassThroughField::SenseInfoLength);
+static_assert(offsetof(SCSI_PASS_THROUGH, DataIn) == PassThroughField::DataIn);
+static_assert(offsetof(SCSI_PASS_THROUGH, DataTransferLength) == PassThroughField::DataTransferLength);
+static_assert(offsetof(SCSI_PASS_THROUGH, TimeOutValue) == PassThroughField::TimeOutValue);
+static_assert(offsetof(SCSI_PASS_THROUGH, DataBufferOffset) == NativePassThrough.DataBufferOffset);
+static_assert(sizeof(SCSI_PASS_THROUGH::DataBufferOffset) == NativePassThrough.OffsetWidth);
+static_assert(offsetof(SCSI_PASS_THROUGH, SenseInfoOffset) == NativePassThrough.SenseInfoOffset);
+static_assert(offsetof(SCSI_PASS_THROUGH, Cdb) == NativePassThrough.Cdb);
+static_assert(offsetof(SCSI_ADDRESS, PortNumber) == ScsiAddressField::PortNumber);
+static_assert(offsetof(SCSI_ADDRESS, Lun) == ScsiAddressField::Lun);
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "drivelib/Platform.h"
 #include "online/TransportFiles.h"
+#include "text/BoundedFormat.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -55,10 +56,8 @@ void CheckServer::Print(const char* format, ...) {
     char line[TransportLineSize];
     va_list args;
     va_start(args, format);
-    const int written = std::vsnprintf(line, sizeof line, format, args);
+    FormatInto(line, sizeof line, format, args);
     va_end(args);
-    if (written < 0)
-        line[0] = '\0';
     log_.PrintDebug("%s", line);
 }
 

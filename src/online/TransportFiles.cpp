@@ -82,7 +82,7 @@ bool ReadReplyLines(const std::string& path, std::size_t maxBytes, std::vector<s
     file.read(bytes.data(), std::streamsize(maxBytes));
     bytes.resize(std::size_t(file.gcount()));
     cut = file.peek() != std::ifstream::traits_type::eof();
-    lines = online::ParseReplyLines(bytes);
+    lines = protocol::ParseReplyLines(bytes);
     return true;
 }
 

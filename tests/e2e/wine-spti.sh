@@ -4,8 +4,8 @@
 # \\.\D: into SG_IO on the node that drive D: is linked to, which the fakesg shim answers. The DVD+R and
 # DVD-R records and JSON documents equal the Linux build's (identifiers and times masked), a drive without
 # a disc gives the no-disc lines and exit code, a BUSY answer is a failed command that is not retried (the
-# pass-through reports it as a bare SCSI status), and every identification adds one to the count in
-# Wine's registry.
+# pass-through reports it as a bare SCSI status), every identification adds one to the count in Wine's
+# registry (twenty runs at once twenty), and check-version and submit work over WinHTTP.
 # Usage: wine-spti.sh WINDOWS_CLI LINUX_CLI SHIM PROFILES
 set -u
 win_cli=$1

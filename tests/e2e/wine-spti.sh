@@ -17,6 +17,7 @@ if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null; then
     exit 77
 fi
 work=$(mktemp -d)
+export XDG_CONFIG_HOME="$work/config" # the Linux build's settings
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH="${WINEARCH:-win64}"
 cleanup() {
     wineserver -k >/dev/null 2>&1
@@ -56,8 +57,8 @@ wrun() {
 lrun() {
     local profile=$1
     shift
-    FAKESG_PROFILE="$profiles/$profile" FAKESG_DEVICE=/dev/sr0 LD_PRELOAD="$shim" XDG_CONFIG_HOME="$work/config" \
-        TAVREL_DEVICES=/dev/sr0 "$linux_cli" "$@" >"$work/linux" 2>"$work/linux-err"
+    FAKESG_PROFILE="$profiles/$profile" FAKESG_DEVICE=/dev/sr0 LD_PRELOAD="$shim" TAVREL_DEVICES=/dev/sr0 \
+        "$linux_cli" "$@" >"$work/linux" 2>"$work/linux-err"
 }
 # The identify count in Wine's registry (user.reg, written when the wineserver ends).
 count() {

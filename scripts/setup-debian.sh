@@ -12,6 +12,7 @@ packages=(
     systemd desktop-file-utils appstream lintian help2man librsvg2-bin man-db fakeroot file
     chromium chromium-driver python3-selenium
     fonts-wine fonts-liberation fonts-dejavu-core xvfb xdotool imagemagick x11-utils xauth openbox
+    mingw-w64 libz-mingw-w64-dev wine wine64
 )
 missing=()
 for p in "${packages[@]}"; do

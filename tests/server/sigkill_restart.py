@@ -21,6 +21,8 @@ SEQUENTIAL = 40
 CLIENTS = 4
 PER_CLIENT = 50
 KILL_AFTER = 60
+# Every client here is 127.0.0.1: lift the per-address submission limit meant for the open internet.
+OPTIONS = ("--submissions-per-minute", "0")
 
 
 def body(name: str, number: int) -> bytes:
@@ -28,8 +30,14 @@ def body(name: str, number: int) -> bytes:
 
 
 def stored(port: int):
-    discs = json.loads(media.get(port, "/scriptname.php?format=json"))["discs"]
-    return {disc["udi"]: disc["submissions"] for disc in discs}
+    """Submissions per UDI, over every page of the disc list."""
+    found, page, pages = {}, 1, 1
+    while page <= pages:
+        answer = json.loads(media.get(port, "/scriptname.php?format=json&page=%d" % page))
+        found.update({disc["udi"]: disc["submissions"] for disc in answer["discs"]})
+        pages = answer["pages"]
+        page += 1
+    return found
 
 
 def check(condition: bool, text: str) -> bool:
@@ -38,11 +46,11 @@ def check(condition: bool, text: str) -> bool:
 
 
 def sequential(binary: str, database: str) -> bool:
-    server = media.Server(binary, database)
+    server = media.Server(binary, database, OPTIONS)
     replies = [media.submit(server.port, body("SEQ-%02d" % n, n)).strip() for n in range(SEQUENTIAL)]
     server.stop(kill=True)
     passed = replies.count("SUBMIT_STATUS=PASS")
-    server = media.Server(binary, database)
+    server = media.Server(binary, database, OPTIONS)
     rows = stored(server.port)
     code = server.stop()
     return all([
@@ -54,7 +62,7 @@ def sequential(binary: str, database: str) -> bool:
 
 
 def under_load(binary: str, database: str) -> bool:
-    server = media.Server(binary, database)
+    server = media.Server(binary, database, OPTIONS)
     passed = set()
     lock = threading.Lock()
 
@@ -77,7 +85,7 @@ def under_load(binary: str, database: str) -> bool:
         thread.join(timeout=30)
     answered = set(passed)
 
-    server = media.Server(binary, database)
+    server = media.Server(binary, database, OPTIONS)
     after_restart = stored(server.port)
     missing = sorted(udi for udi in answered if after_restart.get(udi) != 1)
     everything = [(c, n) for c in range(CLIENTS) for n in range(PER_CLIENT)]

@@ -301,6 +301,34 @@ private slots:
         QCOMPARE(dialog->SubmitStatusLabel->text(), QStringLiteral("SUCCESSFUL - Server Returned 'GOOD'-Status."));
     }
 
+    // While sending, the disabled rating pictures are drawn as they are (the chosen one in colour), and
+    // the title bar has no close button until closing is allowed again, the dialog staying open.
+    void sendingKeepsTheChosenPictureAndHidesTheCloseButton() {
+        OnlineHarness h;
+        h.SubmitNever = true;
+        h.IdentifyAndWait();
+        h.Window->SubmitDisc->trigger();
+        TSubmitForm* dialog = h.Dialog();
+        QVERIFY(dialog->isVisible());
+        dialog->S3_AverageRB->click();
+        const QImage colour = dialog->S3_AverageImage->grab().toImage();
+        const QImage grey = dialog->S3_BadImage->grab().toImage();
+        QVERIFY(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        dialog->BuildPostData();
+        dialog->SendPostData();
+        dialog->SubmitTimer->stop(); // the test drives the 250 ms ticks
+        QVERIFY(!dialog->S3_AverageImage->isEnabled());
+        QCOMPARE(dialog->S3_AverageImage->grab().toImage(), colour);
+        QCOMPARE(dialog->S3_BadImage->grab().toImage(), grey);
+        QVERIFY(!dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(dialog->isVisible());
+        for (int tick = 1; tick <= 32; ++tick)
+            dialog->SubmitTimerTimer();
+        QVERIFY(dialog->MayClose());
+        QVERIFY(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(dialog->isVisible());
+    }
+
     void theDiagnosticsWindowUnlocksFetchesAndChartsTheExecutionLog() {
         OnlineHarness h;
         TDebugForm* debug = h.Window->DebugForm;

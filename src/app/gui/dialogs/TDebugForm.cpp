@@ -3,6 +3,7 @@
 #include "app/gui/dialogs/TDebugForm.h"
 
 #include "app/gui/dialogs/ExecLogChart.h"
+#include "text/OutsideText.h"
 
 #include <QMenu>
 #include <QMimeData>
@@ -165,7 +166,7 @@ bool TDebugForm::ProcessExecLogReply(const std::vector<std::string>& lines, int 
         for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
             if (line->empty())
                 continue;
-            log_.PrintExecLog("%s", line->c_str());
+            log_.PrintExecLog("%s", DisplayText(*line).c_str()); // the server's bytes are Windows-1252
             ExecLogBar bar = ParseExecLogRecord(*line);
             bar.First = first;
             pages_.Add(std::move(bar));

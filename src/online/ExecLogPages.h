@@ -3,7 +3,9 @@
 // The server's execution log as bars: one record line gives a label and a value; the bars are shown a
 // page at a time.
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavrel {
@@ -17,7 +19,7 @@ struct ExecLogBar {
 };
 
 // One record line as a bar (positions counted from 1; a short line gives what it has).
-ExecLogBar ParseExecLogRecord(const std::string& line);
+ExecLogBar ParseExecLogRecord(std::string_view line);
 
 // The bars and the page on show.
 class ExecLogPages {
@@ -34,8 +36,11 @@ public:
     void ShowPage(int page);
     bool NextPage();
     bool PreviousPage();
-    // The bars of the page on show.
-    std::vector<ExecLogBar> PageBars() const;
+    // The bars of the page on show (valid until the bars change).
+    std::span<const ExecLogBar> PageBars() const;
+    // The places for bars on a page: the bars per page, also on a last page with fewer bars (the scale
+    // stays that of a full page), or every bar when all are on one page.
+    int PageSlots() const;
     // "PHP Exec Graph [Page %d/%d]"
     std::string Caption() const;
 

@@ -22,10 +22,15 @@ std::string_view Part(std::string_view line, std::size_t first, std::size_t leng
 
 } // namespace
 
+ExecLogBar::ExecLogBar(std::string_view label, std::int32_t value, bool first) : Value(value), First(first) {
+    labelLength_ = std::uint8_t(std::min(label.size(), label_.size()));
+    std::copy_n(label.begin(), labelLength_, label_.begin());
+}
+
 ExecLogBar ParseExecLogRecord(std::string_view line) {
-    ExecLogBar bar;
-    bar.Label = Part(line, LabelFirst, LabelPartLength);
-    bar.Label += Part(line, LabelSecond, LabelPartLength);
+    std::string label(Part(line, LabelFirst, LabelPartLength));
+    label += Part(line, LabelSecond, LabelPartLength);
+    ExecLogBar bar(label, 0, false);
     const std::string_view value = Part(line, ValueFirst, ValueLength);
     const char* first = value.data();
     const char* last = value.data() + value.size();

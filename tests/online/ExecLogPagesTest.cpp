@@ -26,7 +26,7 @@ TEST(ExecLogRecord, LabelFromCharactersTwoToThreeAndFiveToSixValueFromFourteen) 
     };
     for (const Case& c : cases) {
         const ExecLogBar bar = ParseExecLogRecord(c.line);
-        EXPECT_EQ(bar.Label, c.label) << c.line;
+        EXPECT_EQ(bar.Label(), c.label) << c.line;
         EXPECT_EQ(bar.Value, c.value) << c.line;
     }
 }

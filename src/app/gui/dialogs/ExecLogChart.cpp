@@ -102,7 +102,7 @@ QRectF ExecLogChart::BarRect(int index) const {
 QStringList ExecLogChart::Labels() const {
     QStringList labels;
     for (const ExecLogBar& bar : Bars())
-        labels << QString::fromStdString(DisplayText(bar.Label));
+        labels << QString::fromStdString(DisplayText(bar.Label()));
     return labels;
 }
 
@@ -174,8 +174,8 @@ void ExecLogChart::PaintBars(QPainter& painter, const Scale& scale) const {
             painter.save();
             painter.translate(place.center().x() + metrics.ascent() / 2.0 - 1, scale.Plot.bottom() + 3);
             painter.rotate(-90);
-            painter.drawText(QPointF(-metrics.horizontalAdvance(QString::fromStdString(DisplayText(bars[i].Label))), 0),
-                             QString::fromStdString(DisplayText(bars[i].Label)));
+            const QString label = QString::fromStdString(DisplayText(bars[i].Label()));
+            painter.drawText(QPointF(-metrics.horizontalAdvance(label), 0), label);
             painter.restore();
         }
     }

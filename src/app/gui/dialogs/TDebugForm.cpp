@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tavrel {
 
@@ -207,6 +208,7 @@ bool TDebugForm::ProcessExecLogReply(const std::vector<std::string>& lines, int 
         pending_ += *line;
         pending_ += '\n';
     }
+    pages_.Reserve(std::size_t(std::count(pending_.begin(), pending_.end(), '\n')));
     pendingAt_ = 0;
     firstBar_ = true; // the reply's last record is the first, green bar
     if (pending_.empty())

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace tavrel::online {
+namespace tavrel::protocol {
 
 std::vector<std::string> ParseReplyLines(std::string_view reply) {
     std::vector<std::string> lines;
@@ -28,4 +28,4 @@ std::vector<std::string> ParseReplyLines(std::string_view reply) {
     return lines;
 }
 
-} // namespace tavrel::online
+} // namespace tavrel::protocol

@@ -6,6 +6,7 @@
 
 #include "protocol/FormEncoding.h"
 #include "settings/LoadSettings.h"
+#include "text/OutsideText.h"
 
 #include <cctype>
 #include <ctime>
@@ -110,7 +111,7 @@ bool VersionCheck::ProcessVersionReply(const std::vector<std::string>& lines, in
     bool found = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        log_.PrintDebug("Server argument %d : %s", int(i), line.c_str());
+        log_.PrintDebug("Server argument %d : %s", int(i), DisplayText(line).c_str());
         if (UpperAscii(line.substr(0, VersionKey.size())) != VersionKey)
             continue;
         found = true;
@@ -120,7 +121,7 @@ bool VersionCheck::ProcessVersionReply(const std::vector<std::string>& lines, in
             outcome_ = VersionOutcome::UpToDate;
         } else {
             log_.StatusColour = Colour::Blue;
-            log_.PrintStatus("A New Version Is Available (V%s) - Please Visit %s ", version.c_str(),
+            log_.PrintStatus("A New Version Is Available (V%s) - Please Visit %s ", DisplayText(version).c_str(),
                              facts_.HomePageAddress.c_str());
             log_.StatusColour = Colour::Black;
             outcome_ = VersionOutcome::NewVersion;
@@ -128,6 +129,9 @@ bool VersionCheck::ProcessVersionReply(const std::vector<std::string>& lines, in
         const std::int32_t now = Now();
         log_.PrintDebug("WRITE REG : SecondsElapsedNow=%ld", long(now));
         settings_.WriteSetting(SettingName::SecondsElapsedAtLastCheck, std::to_string(now));
+        // The first such line settles the check: a reply of thousands of them is neither logged nor
+        // held line by line.
+        break;
     }
     if (!found) {
         log_.PrintDebug("Unable to retrieve valid VERSION argument from the above URL");

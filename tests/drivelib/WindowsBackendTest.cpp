@@ -270,8 +270,9 @@ TEST(Spti, StatusSenseAndRetriesAsTheSystemReportsThem) {
         }
         // The caller's data only after success.
         EXPECT_EQ(buffer[0], row.outcome.Status == StatusComplete ? 0x42 : 0x00) << row.name;
-        if (row.failWith == 1)
+        if (row.failWith == 1) {
             EXPECT_EQ(rig.Library->Device(1)->SystemError, 1u) << row.name;
+        }
     }
 }
 

@@ -99,12 +99,15 @@ TEST_F(VersionCheckTest, WhichAddressSettlesTheCheck) {
          "",
          1,
          {"A New Version Is Available (V3.2 ) - Please Visit https://home/ "}},
-        {"two lines",
-         "CURRENTVERSION=3.2\nCURRENTVERSION=4.0",
+        // The first CURRENTVERSION= line settles the check; later ones are not looked at.
+        {"two lines", "CURRENTVERSION=3.2\nCURRENTVERSION=4.0", "", "", 1, {"This Version Of 'Tavrel' Is Up-To-Date"}},
+        // The server's bytes are Windows-1252: E9h is shown as U+00E9.
+        {"Windows-1252 version",
+         "CURRENTVERSION=3.2\xE9",
          "",
          "",
          1,
-         {"This Version Of 'Tavrel' Is Up-To-Date", "A New Version Is Available (V4.0) - Please Visit https://home/ "}},
+         {"A New Version Is Available (V3.2\u00e9) - Please Visit https://home/ "}},
     };
     for (const Case& c : cases) {
         log.Clear(LogWindowId::Status);
@@ -120,6 +123,22 @@ TEST_F(VersionCheckTest, WhichAddressSettlesTheCheck) {
         const bool found = c.status[0].rfind("Unable", 0) != 0;
         EXPECT_EQ(settings.ReadSetting("SecondsElapsedAtLastCheck"), found ? std::to_string(Noon) : "") << c.name;
     }
+}
+
+// A reply of 61,000 CURRENTVERSION= lines (cut at the transport's 1 MiB): the first line settles it, with
+// one status line, one stamp and one logged argument.
+TEST_F(VersionCheckTest, AFloodOfVersionLinesIsSettledByTheFirst) {
+    counterReply.clear();
+    for (int i = 0; i < 61000; ++i)
+        counterReply += "CURRENTVERSION=3.2\r\n";
+    check->RunVersionCheck();
+    Finish();
+    EXPECT_EQ(Status(), std::vector<std::string>{"This Version Of 'Tavrel' Is Up-To-Date"});
+    std::size_t arguments = 0;
+    for (const std::string& line : log.Window(LogWindowId::Debug).Texts())
+        arguments += line.rfind("Server argument ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(arguments, 1u);
+    EXPECT_EQ(settings.ReadSetting("SecondsElapsedAtLastCheck"), std::to_string(Noon));
 }
 
 TEST_F(VersionCheckTest, ARefusedConnectionEndsInTheRedMessage) {

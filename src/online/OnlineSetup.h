@@ -4,6 +4,10 @@
 #include "online/CheckServer.h"
 #include "online/Endpoints.h"
 #include "online/NetworkWebClient.h"
+#include "settings/SettingsAccess.h"
+
+#include <cstdlib>
+#include <string>
 
 namespace tavrel {
 
@@ -12,9 +16,19 @@ struct OnlineSetup {
     WebClientFactory MakeClient;
     PollDriver Driver = PollDriver::OwnTimer;
 
-    // The build settings or TAVREL_SERVER, with the QNetworkAccessManager client.
-    static OnlineSetup FromEnvironment() {
-        return OnlineSetup{OnlineEndpoints::FromEnvironment(), NetworkWebClient::Factory(), PollDriver::OwnTimer};
+    // TAVREL_SERVER or the build settings, with the QNetworkAccessManager client trusting the certificates
+    // of TAVREL_CA_FILE beside the system's.
+    static OnlineSetup FromEnvironment() { return FromEnvironment(std::string()); }
+    // The same, with the setting ServerAddress between TAVREL_SERVER and the build settings.
+    static OnlineSetup FromEnvironment(SettingsAccess& settings) {
+        return FromEnvironment(settings.ReadSetting(SettingName::ServerAddress));
+    }
+    static OnlineSetup FromEnvironment(const std::string& serverAddress) {
+        NetworkClientOptions client;
+        if (const char* caFile = std::getenv("TAVREL_CA_FILE"); caFile && *caFile)
+            client.CaFile = caFile;
+        return OnlineSetup{OnlineEndpoints::FromEnvironment(serverAddress), NetworkWebClient::Factory(client),
+                           PollDriver::OwnTimer};
     }
 };
 

@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
                                             tavrel::SystemClock(),
                                             settings,
                                             tavrel::BackendSettings::FromEnvironment(),
-                                            ::isatty(STDOUT_FILENO) == 1};
+                                            ::isatty(STDERR_FILENO) == 1};
+    environment.Online = tavrel::OnlineSetup::FromEnvironment(settings);
     environment.Style.NoColourVariable = tavrel::cli::NoColourRequested(std::getenv("NO_COLOR"));
     if (::isatty(STDIN_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1)
         environment.AskYesNo = [](const std::string& question) {

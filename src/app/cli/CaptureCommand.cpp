@@ -54,7 +54,7 @@ struct TransportFailures {
             return false;
         const DeviceEntry* device = drive.Device(drive.GetCurrentDevice());
         const std::string why = device == nullptr || device->TimedOut ? std::string("the command timed out")
-                                                                      : Tools::SystemErrorText(device->SystemError);
+                                                                      : Tools::SystemErrorWords(device->SystemError);
         Lines.push_back(key + " (" + Tools::OpcodeName(device ? device->Request.Opcode() : 0) + "): " + why);
         return true;
     }

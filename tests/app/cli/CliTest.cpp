@@ -330,8 +330,8 @@ TEST(Cli, DriveThatGoesAwayExitsWithDriveError) {
     CliRun capture;
     EXPECT_EQ(capture.Run({"capture", file.string(), "--simulate", profile}), 5);
     const std::string err = capture.Err.str();
-    EXPECT_NE(err.find("tavrel-cli: 12 (Inquiry): (0013) No such device\n"), std::string::npos) << err;
-    EXPECT_NE(err.find("tavrel-cli: 00 (Test Unit Ready): (0013) No such device\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("tavrel-cli: 12 (Inquiry): No such device\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("tavrel-cli: 00 (Test Unit Ready): No such device\n"), std::string::npos) << err;
     EXPECT_NE(err.find("tavrel-cli: the drive could not be read"), std::string::npos) << err;
     EXPECT_EQ(capture.Out.str().find("Profile written"), std::string::npos);
     std::ifstream written(file);

@@ -16,7 +16,7 @@ command -v dvd+rw-mediainfo >/dev/null || { echo "dvd+rw-mediainfo is missing (a
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The shim, built into the temporary folder from its sources.
-gcc -O2 -Wall -std=gnu11 -fPIC -U_FORTIFY_SOURCE -shared -o "$work/libfakesg.so" \
+gcc -O2 -w -std=gnu11 -fPIC -U_FORTIFY_SOURCE -shared -o "$work/libfakesg.so" \
     "$fakesg/src/fakesg.c" "$fakesg/src/engine.c" "$fakesg/src/profile.c" -ldl -lpthread
 
 python3 - "$work" "$profile" "$cli" "$runs" <<'PY'
@@ -38,10 +38,14 @@ def cpu_ms(args):
     used = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
     return used * 1000.0 / runs
 
+spawn = cpu_ms(["true"])
 peer = cpu_ms(["dvd+rw-mediainfo", "/dev/sr0"])
 ours = cpu_ms([cli, "identify", "/dev/sr0", "--record"])
+loading = cpu_ms([cli, "--version"])
 print("CPU time per run on the emulated DVD+R writer (%d runs each, 0 ms per command):" % runs)
 print("  dvd+rw-mediainfo /dev/sr0              %6.2f ms" % peer)
 print("  tavrel-cli identify /dev/sr0 --record  %6.2f ms" % ours)
 print("  ratio %.2fx (goal: at most 2x)" % (ours / peer))
+print("  of which loading the program and its libraries (tavrel-cli --version): %.2f ms; "
+      "starting any process (true): %.2f ms" % (loading, spawn))
 PY

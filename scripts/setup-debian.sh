@@ -9,7 +9,7 @@ packages=(
     clang libclang-rt-14-dev clang-format
     hyperfine time locales
     libcpp-httplib-dev libqt6sql6-sqlite libqt6sql6-psql postgresql-15 wrk
-    desktop-file-utils appstream lintian help2man librsvg2-bin man-db fakeroot file
+    desktop-file-utils appstream lintian librsvg2-bin man-db groff-base fakeroot file openssl dvd+rw-tools
     chromium chromium-driver python3-selenium
     fonts-wine fonts-liberation fonts-dejavu-core xvfb xdotool imagemagick x11-utils xauth
 )

@@ -79,20 +79,24 @@ void CliSession::Start() {
 }
 
 std::string CliSession::NoWriterCause() const {
+    std::vector<DeniedNode> denied;
+    for (const std::string& node : Drive->DeniedNodes())
+        denied.push_back({node, OwningGroup(node)});
+    return cli::NoWriterCause(denied, Drive->Errors(), Drive->GetDeviceCount());
+}
+
+std::string NoWriterCause(const std::vector<DeniedNode>& denied, const std::vector<std::string>& errors, int devices) {
     std::string cause;
     auto add = [&cause](const std::string& text) { cause += (cause.empty() ? "" : "; ") + text; };
-    for (const std::string& node : Drive->DeniedNodes()) {
-        const std::string group = OwningGroup(node);
-        add("permission denied on " + node + " (read-write access is needed" +
-            (group.empty()
+    for (const DeniedNode& node : denied)
+        add("permission denied on " + node.Node + " (read-write access is needed" +
+            (node.Group.empty()
                  ? std::string(")")
-                 : "; join the group '" + group + "': sudo usermod -aG " + group + " $USER, then log in again)"));
-    }
-    for (const std::string& error : Drive->Errors())
+                 : "; join the group '" + node.Group + "': sudo adduser $USER " + node.Group + ", then log in again)"));
+    for (const std::string& error : errors)
         add(error);
     if (!cause.empty())
         return cause;
-    const int devices = Drive->GetDeviceCount();
     if (devices == 0)
         return "no CD/DVD device was found (name the writer's node: tavrel-cli identify /dev/sr0)";
     return devices == 1

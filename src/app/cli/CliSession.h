@@ -88,6 +88,14 @@ private:
 };
 
 int ExitCodeOf(RunOutcome outcome);
+
+// A device node the user may not open, and the group that owns it (empty when it cannot be told).
+struct DeniedNode {
+    std::string Node;
+    std::string Group;
+};
+// Why no writer was found, in words, from what the scan met.
+std::string NoWriterCause(const std::vector<DeniedNode>& denied, const std::vector<std::string>& errors, int devices);
 // Why an identification did not complete, in words, for the last line on stderr.
 std::string OutcomeCause(const CliSession& session, RunOutcome outcome);
 

@@ -206,3 +206,38 @@ TEST(CliConventions, NodeThatIsNoDriveSaysWhyLast) {
     EXPECT_EQ(err.find("/dev/null is not usable"), err.rfind("/dev/null is not usable")) << "said once:\n" << err;
     EXPECT_EQ(err.find("(0019)"), std::string::npos);
 }
+
+// The cause on the last line when no writer is found, from what the scan met.
+TEST(CliConventions, NoWriterCauseInWords) {
+    struct Row {
+        const char* name;
+        std::vector<cli::DeniedNode> denied;
+        std::vector<std::string> errors;
+        int devices;
+        const char* cause;
+    };
+    const Row rows[] = {
+        {"node of a group",
+         {{"/dev/sr0", "cdrom"}},
+         {},
+         0,
+         "permission denied on /dev/sr0 (read-write access is needed; join the group 'cdrom': sudo adduser $USER "
+         "cdrom, then log in again)"},
+        {"owner unknown", {{"/dev/sr1", ""}}, {}, 0, "permission denied on /dev/sr1 (read-write access is needed)"},
+        {"denied and missing",
+         {{"/dev/sr0", "cdrom"}},
+         {"/dev/sr9 cannot be opened: there is no such node"},
+         0,
+         "permission denied on /dev/sr0 (read-write access is needed; join the group 'cdrom': sudo adduser $USER "
+         "cdrom, then log in again); /dev/sr9 cannot be opened: there is no such node"},
+        {"nothing at all",
+         {},
+         {},
+         0,
+         "no CD/DVD device was found (name the writer's node: tavrel-cli identify /dev/sr0)"},
+        {"one reader", {}, {}, 1, "the one CD/DVD device found cannot write DVD+R/+RW or DVD-R/-RW"},
+        {"two readers", {}, {}, 2, "none of the 2 CD/DVD devices found can write DVD+R/+RW or DVD-R/-RW"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(cli::NoWriterCause(row.denied, row.errors, row.devices), row.cause) << row.name;
+}

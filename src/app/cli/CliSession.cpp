@@ -51,6 +51,16 @@ void CliSession::LineAdded(LogWindowId window, const LogLine& line) {
             heldErrors_.push_back(line);
             return;
         }
+        // The run's last red error line waits: when the run ends in a lost drive, it is the cause the
+        // last line names.
+        if (pendingError_) {
+            PrintStatusLine(*pendingError_);
+            pendingError_.reset();
+        }
+        if (running_ && line.TextColour == Colour::Red && line.Text.starts_with("ERROR : ")) {
+            pendingError_ = line;
+            return;
+        }
         PrintStatusLine(line);
     } else if (window == LogWindowId::Debug && options_.Trace) {
         env_.Err << line.Text << '\n';
@@ -76,6 +86,7 @@ void CliSession::Start() {
     if (WriterCount() > 0)
         for (const LogLine& line : heldErrors_)
             PrintStatusLine(line); // a named node or profile that failed beside a writer that works
+    heldErrors_.clear();
 }
 
 std::string CliSession::NoWriterCause() const {
@@ -112,11 +123,16 @@ int CliSession::WriterCount() const {
 }
 
 RunOutcome CliSession::Identify() {
+    running_ = true;
     Run->ADIP_ButtonClick();
     while (Run->PollDiscTimerEnabled()) {
         env_.TimeSource.Sleep(PollDiscIntervalMs);
         Run->PollDiscTimerTimer();
     }
+    running_ = false;
+    if (pendingError_ && Run->LastOutcome() != RunOutcome::DriveError)
+        PrintStatusLine(*pendingError_);
+    pendingError_.reset(); // a lost drive: said once, by OutcomeCause on the last line
     return Run->LastOutcome();
 }
 
@@ -153,7 +169,9 @@ std::string OutcomeCause(const CliSession& session, RunOutcome outcome) {
         return "the medium is not a DVD+R/+RW or DVD-R/-RW the writer can write";
     case RunOutcome::DriveError: {
         const std::uint32_t error = session.Drive->LostError();
-        return "the drive stopped responding" + (error != 0 ? ": " + Tools::SystemErrorWords(error) : std::string());
+        const DeviceEntry* device = session.Drive->Device(session.Drive->GetCurrentDevice());
+        return "the drive " + (device ? device->DriveLetter + " " : std::string()) + "stopped responding" +
+               (error != 0 ? ": " + Tools::SystemErrorWords(error) : std::string());
     }
     case RunOutcome::DecoderFailed:
         return "the disc's identification block could not be read or decoded";

@@ -14,6 +14,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 
 namespace tavrel::cli {
 
@@ -85,6 +86,8 @@ private:
     SessionOptions options_;
     bool holdErrors_ = false;
     std::vector<LogLine> heldErrors_;
+    bool running_ = false;
+    std::optional<LogLine> pendingError_;
 };
 
 int ExitCodeOf(RunOutcome outcome);

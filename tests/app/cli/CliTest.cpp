@@ -314,13 +314,13 @@ TEST(Cli, DriveThatGoesAwayExitsWithDriveError) {
         R"({"drive": {"features": {"2B": {"current": true, "write": true}}}, "readiness": {"goneAfter": 5}})");
     CliRun cli;
     EXPECT_EQ(cli.Run({"identify", "--simulate", profile}), 5);
-    EXPECT_NE(cli.Err.str().find("] ERROR : Drive sim:tavrel-cli-test-gone Stopped Responding : No such device\n"),
-              std::string::npos)
-        << cli.Err.str();
-    EXPECT_NE(cli.Err.str().find("tavrel-cli: the disc was not identified: the drive stopped responding: No such "
-                                 "device.\n"),
-              std::string::npos)
-        << cli.Err.str();
+    // Said once, on the last line, with the drive's name.
+    const std::string identifyErr = cli.Err.str();
+    EXPECT_EQ(identifyErr.find("Stopped Responding"), std::string::npos) << identifyErr;
+    EXPECT_EQ(identifyErr.substr(identifyErr.rfind('\n', identifyErr.size() - 2) + 1),
+              "tavrel-cli: the disc was not identified: the drive sim:tavrel-cli-test-gone stopped responding: No "
+              "such device.\n")
+        << identifyErr;
 
     CliRun json;
     EXPECT_EQ(json.Run({"identify", "--json", "--simulate", profile}), 5);
@@ -334,6 +334,7 @@ TEST(Cli, DriveThatGoesAwayExitsWithDriveError) {
     EXPECT_NE(err.find("tavrel-cli: 00 (Test Unit Ready): No such device\n"), std::string::npos) << err;
     EXPECT_NE(err.find("tavrel-cli: the drive could not be read"), std::string::npos) << err;
     EXPECT_EQ(capture.Out.str().find("Profile written"), std::string::npos);
+    EXPECT_EQ(capture.Err.str().find("Profile written"), std::string::npos);
     std::ifstream written(file);
     const nlohmann::json captured = nlohmann::json::parse(written, nullptr, false);
     ASSERT_TRUE(captured.is_object());

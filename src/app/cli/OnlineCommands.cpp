@@ -9,11 +9,12 @@
 #include "text/Windows1252.h"
 
 #include <CLI/CLI.hpp>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
+#include <thread>
 
 namespace tavrel::cli {
 
@@ -22,30 +23,29 @@ namespace {
 constexpr const char* DuplicateQuestion = "You have already previously sent information regarding this disc and this "
                                           "drive. Are you sure you want to send a new set of data ?";
 
-// The transports need a Qt event loop; a process without an application object gets one for the command.
-class EventLoopScope {
-public:
-    EventLoopScope() {
-        if (!QCoreApplication::instance())
-            application_.emplace(argc_, argv_);
-    }
-
-private:
-    int argc_ = 1;
-    char name_[16] = "tavrel-cli";
-    char* argv_[2] = {name_, nullptr};
-    std::optional<QCoreApplication> application_;
-};
-
-// Runs the event loop until `done` holds or the deadline passes; false on the deadline.
-template <typename Done> bool RunUntil(Done done, int timeoutSeconds) {
-    QDeadlineTimer deadline{std::chrono::seconds(timeoutSeconds)};
+// Ticks the transport every poll interval until `done` holds or the deadline passes; false on the deadline.
+// Between two ticks the web client takes in its replies (the Qt event loop runs, or the thread sleeps).
+template <typename Done>
+bool TickUntil(const OnlineSetup& online, ReplyWait* wait, CheckServer& transport, Done done, int timeoutSeconds) {
+    using Steady = std::chrono::steady_clock;
+    const Steady::time_point deadline = Steady::now() + std::chrono::seconds(timeoutSeconds);
+    const std::chrono::milliseconds interval = std::max(online.PollInterval, std::chrono::milliseconds(1));
     while (!done()) {
-        if (deadline.hasExpired())
+        const Steady::time_point now = Steady::now();
+        if (now >= deadline)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        const auto span = std::min(interval, std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
+        if (wait)
+            wait->Wait(span);
+        else
+            std::this_thread::sleep_for(span);
+        transport.PollTimerTick();
     }
     return true;
+}
+
+std::unique_ptr<ReplyWait> MakeWait(const OnlineSetup& online) {
+    return online.MakeWait ? online.MakeWait() : nullptr;
 }
 
 std::optional<UserRating> ParseRating(const std::string& text) {
@@ -115,12 +115,11 @@ bool UseCaFile(CliEnvironment& environment, std::string file) {
     if (file.empty())
         return true;
     std::string why;
-    if (!NetworkWebClient::CaFileUsable(file, why)) {
+    if (!environment.Online.TrustCaFile(file, why)) {
         environment.Err << "tavrel-cli: " << (fromOption ? "--ca-file " : "TAVREL_CA_FILE ") << file << " " << why
                         << ".\n";
         return false;
     }
-    environment.Online.MakeClient = NetworkWebClient::Factory(NetworkClientOptions{file});
     return true;
 }
 
@@ -220,14 +219,14 @@ int RunSubmit(CliEnvironment& environment, SubmitRequest request) {
         return ExitUsage;
     if (!request.DryRun && !OnlineConfigured(environment, environment.Online.Endpoints.SubmissionConfigured()))
         return ExitOnlineNotConfigured;
-    EventLoopScope loop;
+    const std::unique_ptr<ReplyWait> wait = MakeWait(environment.Online);
     CliSession session(environment, request.Session);
     if (const std::optional<int> failed = IdentifyForSubmission(environment, session, request.Drive))
         return *failed;
 
     SubmissionDraft& draft = *session.State.Submission;
     SubmissionSender sender(session.State.Log, environment.Settings, environment.Online.Endpoints.SubmitScript,
-                            environment.Online.MakeClient, PollDriver::OwnTimer);
+                            environment.Online.MakeClient, PollDriver::Caller);
     sender.DriveLabel = draft.DriveLabel;
     sender.FirmwareLabel = draft.FirmwareLabel;
     sender.DiscLabel = draft.DiscLabel;
@@ -243,7 +242,9 @@ int RunSubmit(CliEnvironment& environment, SubmitRequest request) {
         return ExitSubmitPassed;
     }
     sender.SendPostData();
-    const bool answered = RunUntil([&] { return sender.Outcome() != SubmitOutcome::Sending; }, request.TimeoutSeconds);
+    const bool answered = TickUntil(
+        environment.Online, wait.get(), sender.Transport(), [&] { return sender.Outcome() != SubmitOutcome::Sending; },
+        request.TimeoutSeconds);
     const SubmitOutcome outcome = answered ? sender.Outcome() : SubmitOutcome::NoAnswer;
     if (claimed && outcome != SubmitOutcome::Pass)
         udis.ReleaseUdi(draft.DiscLabel);
@@ -267,11 +268,11 @@ int RunCheckVersion(CliEnvironment& environment, CheckVersionRequest request) {
         return ExitUsage;
     if (!OnlineConfigured(environment, environment.Online.Endpoints.VersionCheckConfigured()))
         return ExitOnlineNotConfigured;
-    EventLoopScope loop;
+    const std::unique_ptr<ReplyWait> wait = MakeWait(environment.Online);
     CliSession session(environment, request.Session);
     VersionCheck check(session.State.Log, environment.Settings, environment.Online.Endpoints,
                        VersionFacts{session.State.VersionString, TAVREL_VERSION_CODE, session.State.HomePageAddress},
-                       environment.Online.MakeClient, PollDriver::OwnTimer);
+                       environment.Online.MakeClient, PollDriver::Caller);
     check.InstallationId = [&] { return session.State.InstallationID; };
     check.IdentifyCounter = [&] { return session.State.IdentifyCounter; };
     check.ButtonImage = [&] {
@@ -282,7 +283,9 @@ int RunCheckVersion(CliEnvironment& environment, CheckVersionRequest request) {
         return image == 2 || image == 3 ? image : 1;
     };
     check.CheckForUpdateNowClick();
-    const bool answered = RunUntil([&] { return !check.Transport().PollTimerEnabled(); }, request.TimeoutSeconds);
+    const bool answered = TickUntil(
+        environment.Online, wait.get(), check.Transport(), [&] { return !check.Transport().PollTimerEnabled(); },
+        request.TimeoutSeconds);
     const VersionOutcome outcome = answered ? check.LastOutcome() : VersionOutcome::NoInformation;
     const auto& status = session.State.Log.Window(LogWindowId::Status).Lines();
     if ((outcome == VersionOutcome::UpToDate || outcome == VersionOutcome::NewVersion ||

@@ -33,7 +33,7 @@ protected:
     ScriptedReply SubmitReply{200, "SUBMIT_STATUS=PASS"};
     QByteArray VersionReply = "CURRENTVERSION=3.2";
     std::function<bool(const std::string&)> AskYesNo;
-    std::optional<OnlineSetup> Online;
+    std::optional<OnlineEndpoints> Endpoints; // the server at Http.Base() when empty
 
     void SetUp() override {
         Http.Respond = [this](const HttpRequest& request) {
@@ -46,9 +46,10 @@ protected:
         Out.str({});
         Err.str({});
         Configure = [this](cli::CliEnvironment& environment) {
-            environment.Online = Online ? *Online
-                                        : OnlineSetup{OnlineEndpoints::AtServer(Http.Base()),
-                                                      NetworkWebClient::Factory(), PollDriver::OwnTimer};
+            // The production client and event loop, ticked every 20 ms instead of every second.
+            environment.Online = OnlineSetup::FromEnvironment();
+            environment.Online.Endpoints = Endpoints ? *Endpoints : OnlineEndpoints::AtServer(Http.Base());
+            environment.Online.PollInterval = std::chrono::milliseconds(20);
             environment.AskYesNo = AskYesNo;
         };
         return CliRun::Run(std::move(args));
@@ -169,7 +170,7 @@ TEST_F(OnlineCli, CheckVersionFollowsTheThrottle) {
 
 // Without a server address nothing is sent: one line says how to configure the services.
 TEST_F(OnlineCli, NoServerAddressSendsNothingAndSaysHowToConfigure) {
-    Online = OnlineSetup{OnlineEndpoints{}, NetworkWebClient::Factory(), PollDriver::OwnTimer};
+    Endpoints = OnlineEndpoints{};
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"check-version"},
           std::vector<std::string>{"submit", "--simulate", "dvd+r", "--rating", "good"}}) {
@@ -185,8 +186,7 @@ TEST_F(OnlineCli, NoServerAddressSendsNothingAndSaysHowToConfigure) {
 
 // A server that cannot be reached is named as the cause, not as a server without a status.
 TEST_F(OnlineCli, AServerThatCannotBeReachedIsTheCause) {
-    Online = OnlineSetup{OnlineEndpoints::AtServer(LoopbackHttpServer::RefusingBase()), NetworkWebClient::Factory(),
-                         PollDriver::OwnTimer};
+    Endpoints = OnlineEndpoints::AtServer(LoopbackHttpServer::RefusingBase());
     EXPECT_EQ(Run({"submit", "--simulate", "dvd+r", "--rating", "good", "--timeout", "20"}), 12);
     EXPECT_EQ(Out.str(), "");
     EXPECT_EQ(LastLine(Err).rfind("tavrel-cli: the server could not be reached: connection refused by 127.0.0.1:", 0),
@@ -194,7 +194,7 @@ TEST_F(OnlineCli, AServerThatCannotBeReachedIsTheCause) {
         << Err.str();
     EXPECT_EQ(Err.str().find("Did Not Respond"), std::string::npos);
     // Not stored: the disc may be sent again without --yes.
-    Online = OnlineSetup{OnlineEndpoints::AtServer(Http.Base()), NetworkWebClient::Factory(), PollDriver::OwnTimer};
+    Endpoints = OnlineEndpoints::AtServer(Http.Base());
     EXPECT_EQ(Run({"submit", "--simulate", "dvd+r", "--rating", "good"}), 0) << Err.str();
 }
 
@@ -258,7 +258,7 @@ TEST_F(OnlineCli, AServersOwnCertificateIsTrustedOnlyWhenNamed) {
     https.Respond = [](const HttpRequest& request) {
         return ScriptedReply{200, request.Method == "POST" ? "SUBMIT_STATUS=PASS" : "CURRENTVERSION=3.2"};
     };
-    Online = OnlineSetup{OnlineEndpoints::AtServer(https.Base()), NetworkWebClient::Factory(), PollDriver::OwnTimer};
+    Endpoints = OnlineEndpoints::AtServer(https.Base());
 
     EXPECT_EQ(Run({"submit", "--simulate", "dvd+r", "--rating", "good", "--timeout", "20"}), 12);
     EXPECT_EQ(Out.str(), "");

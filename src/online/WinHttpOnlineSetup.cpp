@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The online services on Windows: the WinHTTP client; the command-line tool sleeps between two ticks, as
+// the client works on threads of its own.
+#include "online/OnlineSetup.h"
+#include "online/WinHttpWebClient.h"
+
+#include <thread>
+
+namespace tavrel {
+
+namespace {
+
+class SleepingWait final : public ReplyWait {
+public:
+    void Wait(std::chrono::milliseconds span) override { std::this_thread::sleep_for(span); }
+};
+
+} // namespace
+
+OnlineSetup OnlineSetup::FromEnvironment(const std::string& serverAddress) {
+    return OnlineSetup{OnlineEndpoints::FromEnvironment(serverAddress), WinHttpWebClient::Factory(), PollDriver::Caller,
+                       [] { return std::make_unique<SleepingWait>(); }};
+}
+
+// WinHTTP trusts the Windows certificate store only: a server's own certificate is added there.
+bool OnlineSetup::TrustCaFile(const std::string&, std::string& why) {
+    why = "cannot be used here: add the server's certificate to the Windows certificate store";
+    return false;
+}
+
+} // namespace tavrel

@@ -50,38 +50,32 @@ foreach(size 16 24 32 48 64 128 256)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/tavrel-cli.bash-completion
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME tavrel-cli)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/tavrel-server.bash-completion
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME tavrel-server)
 
 find_program(GZIP gzip REQUIRED)
 
-# Man pages from the programs' own --help and --version, with the sections help cannot hold.
-find_program(HELP2MAN help2man)
-if(NOT HELP2MAN)
-    message(WARNING "help2man not found: the man pages are not built (scripts/setup-debian.sh installs it)")
-endif()
-function(tavrel_man_page program description help_option)
-    if(NOT HELP2MAN OR NOT TARGET ${program} OR TAVREL_SANITIZE)
+# Man pages, written by hand in resources/linux/man (tests/install/man_check.sh keeps them in step with the
+# programs' options and exit codes), compressed as Debian wants them.
+function(tavrel_man_page program)
+    if(NOT TARGET ${program})
         return()
     endif()
-    set(page ${CMAKE_BINARY_DIR}/share/man/man1/${program}.1)
-    set(packed ${page}.gz)
-    set(include ${PROJECT_SOURCE_DIR}/resources/linux/${program}.h2m)
+    set(source ${PROJECT_SOURCE_DIR}/resources/linux/man/${program}.1)
+    set(packed ${CMAKE_BINARY_DIR}/share/man/man1/${program}.1.gz)
     add_custom_command(OUTPUT ${packed}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/share/man/man1
-        COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-            ${HELP2MAN} --no-info --section=1 --name=${description} --include=${include}
-            --help-option=${help_option} --version-string=${PROJECT_VERSION}
-            --output=${page} $<TARGET_FILE:${program}>
-        COMMAND ${GZIP} -9nkf ${page}
-        BYPRODUCTS ${page}
-        DEPENDS ${program} ${include}
-        COMMENT "Writing the man page ${program}(1)"
+        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${CMAKE_BINARY_DIR}/share/man/man1/${program}.1
+        COMMAND ${GZIP} -9nf ${CMAKE_BINARY_DIR}/share/man/man1/${program}.1
+        DEPENDS ${source}
+        COMMENT "Packing the man page ${program}(1)"
         VERBATIM)
     add_custom_target(${program}_man ALL DEPENDS ${packed})
     install(FILES ${packed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
-tavrel_man_page(tavrel "identify recordable DVD media (desktop program)" --help)
-tavrel_man_page(tavrel-cli "identify recordable DVD media from the command line" --help-all)
-tavrel_man_page(tavrel-server "the media database of Tavrel, with its web pages" --help)
+tavrel_man_page(tavrel)
+tavrel_man_page(tavrel-cli)
+tavrel_man_page(tavrel-server)
 
 # The package's documentation folder as Debian wants it: the copyright and a compressed changelog.
 set(TAVREL_DOC_DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tavrel)

@@ -42,7 +42,7 @@ grep -q 'CDB sr0 46 02 00 3b .* -> GOOD' "$work/fakesg.log"; check "DVD+R DL: fe
 run dvd+r-ricoh-r03.prof /dev/null:/dev/sr0 list
 code=$?
 check "named /dev/null: the drive beside it is listed (exit $code)" $((code != 0))
-grep -q 'ERROR : /dev/null is not usable: INQUIRY failed: (0019) Inappropriate ioctl for device' "$work/out"
+grep -q 'ERROR : /dev/null is not usable: INQUIRY failed: Inappropriate ioctl for device' "$work/err"
 check "named /dev/null: the status log says why it is not usable" $?
 
 if [ "$failures" -ne 0 ]; then

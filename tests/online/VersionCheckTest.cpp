@@ -168,6 +168,48 @@ TEST_F(VersionCheckTest, FirstRunShowsTheNoticeOverTheVisibleWindowAndChecks) {
     EXPECT_EQ(http.Received.size(), 1u);
 }
 
+// The notice names the menu that holds the switch.
+TEST_F(VersionCheckTest, TheFirstRunNoticeNamesTheOnLineMenu) {
+    EXPECT_NE(std::string(FirstRunNoticeText).find("in the 'On-Line'-Menu."), std::string::npos);
+    EXPECT_EQ(std::string(FirstRunNoticeText).find("'Options'"), std::string::npos);
+}
+
+// A build without an address: one neutral line at start-up and on the menu command, no request, no
+// first-run notice, nothing written.
+TEST_F(VersionCheckTest, NoAddressMeansOneNeutralLineAndNoRequest) {
+    check = std::make_unique<VersionCheck>(log, settings, OnlineEndpoints{}, VersionFacts{"3.2", "32B2", "h"},
+                                           NetworkWebClient::Factory(), PollDriver::Caller);
+    check->ShowFirstRunNotice = [this] { events.push_back("notice"); };
+    check->StartupVersionCheck();
+    check->CheckForUpdateNowClick();
+    EXPECT_EQ(Status(), (std::vector<std::string>{NotConfiguredStatus, NotConfiguredStatus}));
+    for (const LogLine& line : log.Window(LogWindowId::Status).Lines())
+        EXPECT_EQ(line.TextColour, Colour::Black);
+    EXPECT_FALSE(check->Transport().PollTimerEnabled());
+    EXPECT_EQ(check->LastOutcome(), VersionOutcome::NotConfigured);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(settings.Values.empty());
+    EXPECT_TRUE(http.Received.empty());
+}
+
+// The hour is claimed when the check starts, so a second program sharing the settings is postponed
+// while the first one runs; a check that ends without a version line gives the hour back.
+TEST_F(VersionCheckTest, TheHourIsClaimedWhileTheCheckRunsAndGivenBackOnFailure) {
+    settings.Values["SecondsElapsedAtLastCheck"] = std::to_string(Noon - 7200);
+    check->CheckForUpdateNowClick();
+    EXPECT_TRUE(check->Transport().PollTimerEnabled());
+    EXPECT_EQ(settings.Values["SecondsElapsedAtLastCheck"], std::to_string(Noon));
+    VersionCheck second(log, settings, OnlineEndpoints::AtServer(http.Base()), VersionFacts{"3.2", "32B2", "h"},
+                        NetworkWebClient::Factory(), PollDriver::Caller);
+    second.Clock = [this] { return now; };
+    second.CheckForUpdateNowClick();
+    EXPECT_EQ(second.LastOutcome(), VersionOutcome::Postponed);
+    counterReply = primaryReply = alternateReply = "";
+    Finish();
+    EXPECT_EQ(check->LastOutcome(), VersionOutcome::NoInformation);
+    EXPECT_EQ(settings.Values["SecondsElapsedAtLastCheck"], std::to_string(Noon - 7200));
+}
+
 TEST_F(VersionCheckTest, SwitchedOffMeansNoNetworkAtStartUpButTheMenuStillChecks) {
     settings.Values["CheckForUpdate"] = "NO";
     check->StartupVersionCheck();

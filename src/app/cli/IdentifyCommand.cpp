@@ -34,15 +34,14 @@ JsonRequest JsonRequestOf(const IdentifyRequest& request) {
 } // namespace
 
 int RunIdentify(CliEnvironment& environment, IdentifyRequest request) {
-    request.Session.StatusToErr = request.Record || request.Json;
     CliSession session(environment, request.Session);
     session.Start();
     // With --json, every end after valid arguments prints one document.
     if (session.WriterCount() == 0) {
-        environment.Err << "tavrel-cli: no supported DVD writer was found.\n";
         if (request.Json)
             environment.Out << JsonResult(session, "no-supported-drive", ExitNoSupportedDrive, JsonRequestOf(request))
                             << '\n';
+        environment.Err << "tavrel-cli: no supported DVD writer was found: " << session.NoWriterCause() << ".\n";
         return ExitNoSupportedDrive;
     }
     if (request.Drive > session.WriterCount()) {
@@ -66,8 +65,8 @@ int RunIdentify(CliEnvironment& environment, IdentifyRequest request) {
     } else if (outcome == RunOutcome::Identified) {
         PrintReport(environment, session, request);
     }
-    if (exitCode != ExitIdentified && !request.Json)
-        environment.Err << "tavrel-cli: the disc was not identified (see the status lines above).\n";
+    if (exitCode != ExitIdentified)
+        environment.Err << "tavrel-cli: the disc was not identified: " << OutcomeCause(session, outcome) << ".\n";
     return exitCode;
 }
 

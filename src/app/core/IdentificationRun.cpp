@@ -96,7 +96,7 @@ void IdentificationRun::ReportLostDrive() {
     if (error == 0)
         return;
     const DeviceEntry* device = drive_.Device(drive_.GetCurrentDevice());
-    const std::string system = Tools::SystemErrorText(error);
+    const std::string system = Tools::SystemErrorWords(error);
     state_.Log.PrintStatus(Colour::Red, "ERROR : Drive %s Stopped Responding : %s",
                            device ? device->DriveLetter.c_str() : "?:", system.c_str());
     if (outcome_ != RunOutcome::Identified)

@@ -254,6 +254,6 @@ TEST(Emulator, DriveThatGoesAwayFailsItsDeviceCalls) {
     EXPECT_EQ(rig.Library->TestUnitReady(), StatusComplete);
     EXPECT_EQ(rig.Library->TestUnitReady(), StatusError);
     EXPECT_TRUE(rig.Library->LastCommandFailedInTransport());
-    EXPECT_EQ(rig.Library->Device(1)->SystemError, std::uint32_t(ENODEV));
-    EXPECT_EQ(rig.Library->LostError(), std::uint32_t(ENODEV));
+    EXPECT_EQ(rig.Library->Device(1)->SystemError, GoneDriveError);
+    EXPECT_EQ(rig.Library->LostError(), GoneDriveError);
 }

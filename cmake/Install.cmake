@@ -97,5 +97,7 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/share/doc/changelog.Debian.gz
 add_custom_target(tavrel_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/share/doc/changelog.Debian.gz)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/copyright ${CMAKE_BINARY_DIR}/share/doc/changelog.Debian.gz
     ${PROJECT_SOURCE_DIR}/docs/json.md ${PROJECT_SOURCE_DIR}/docs/tavrel-identify.schema.json
-    ${PROJECT_SOURCE_DIR}/docs/tavrel-list.schema.json
+    ${PROJECT_SOURCE_DIR}/docs/tavrel-list.schema.json ${PROJECT_SOURCE_DIR}/docs/server.md
     DESTINATION ${TAVREL_DOC_DESTINATION})
+# The server as a system service (Debian 12 keeps units under /lib; usrmerge makes that /usr/lib).
+install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/tavrel-server.service DESTINATION lib/systemd/system)

@@ -6,6 +6,7 @@
 
 #include "drivelib/BackendChoice.h"
 #include "drivelib/MmcCommands.h"
+#include "drivelib/emulator/EmulatedDrive.h"
 #include "drivelib/emulator/EmulatorBackend.h"
 
 #include <gtest/gtest.h>

@@ -154,8 +154,8 @@ std::optional<MakerRow> ParseRow(const std::vector<std::string_view>& columns, i
     }
 
     const std::string_view company = columns[3];
-    if (company.empty() || company.size() > MaxCompanyBytes || !IsCleanUtf8(company) ||
-        IsBlankOrNul(company.front()) || IsBlankOrNul(company.back())) {
+    if (company.empty() || company.size() > MaxCompanyBytes || !IsCleanUtf8(company) || IsBlankOrNul(company.front()) ||
+        IsBlankOrNul(company.back())) {
         fault = "the company is empty, too long, not UTF-8, holds a control character or padding";
         return std::nullopt;
     }

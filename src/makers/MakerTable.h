@@ -15,9 +15,9 @@ enum class MakerFamily { DvdPlus, DvdMinus, Bd, CdAtip };
 
 // How a row's key is compared with an ID.
 enum class MakerMatch {
-    Exact,       // the whole trimmed ID equals the key (for CD: the lead-in time to the frame)
-    Prefix,      // the trimmed ID begins with the key
-    AtipDecade,  // CD: the same minute and second, the frame rounded down to its ten
+    Exact,      // the whole trimmed ID equals the key (for CD: the lead-in time to the frame)
+    Prefix,     // the trimmed ID begins with the key
+    AtipDecade, // CD: the same minute and second, the frame rounded down to its ten
 };
 
 // One row of the table: family, key, match rule, company and where the fact comes from.

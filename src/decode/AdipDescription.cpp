@@ -5,6 +5,7 @@
 #include "decode/AdipBlock.h"
 #include "decode/CapacityText.h"
 #include "decode/DiscTypeTexts.h"
+#include "decode/MakerNames.h"
 #include "text/OutsideText.h"
 
 #include <algorithm>
@@ -43,6 +44,8 @@ void DescribeIds(DiscDescription& description, const AdipFields& fields, const B
         description.SetField(Field::Manufacturer, "[" + DisplayText(fields.ManufacturerId) + "]");
         udi += fields.ManufacturerId;
         description.AddRecordLine("MANUFACTURER_ID=%s", LineSafeText(fields.ManufacturerId).c_str());
+        // The ID as shown (up to its first zero byte); the lookup trims blank padding.
+        description.ManufacturerName = LookUpMaker(MakerFamily::DvdPlus, fields.ManufacturerId);
     } else {
         description.SetField(Field::Manufacturer, "[Not Present On Disc]");
         udi += "NO_ID_PRESENT";

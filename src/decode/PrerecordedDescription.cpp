@@ -4,6 +4,7 @@
 
 #include "decode/CapacityText.h"
 #include "decode/DiscTypeTexts.h"
+#include "decode/MakerNames.h"
 #include "decode/PrerecordedBlock.h"
 #include "text/OutsideText.h"
 
@@ -113,6 +114,7 @@ DiscDescription DescribePrerecordedBlock(std::span<const std::uint8_t> bytes) {
         description.SetField(Field::Manufacturer, "[" + DisplayText(manufacturer) + "]");
         udi += manufacturer;
         description.AddRecordLine("MANUFACTURER_ID=%s", LineSafeText(manufacturer).c_str());
+        description.ManufacturerName = LookUpMaker(MakerFamily::DvdMinus, manufacturer);
     }
     description.AddRecordLine("MEDIA_TYPE_ID=NOT_SUPPORTED_BY_THIS_DISC_TYPE");
     description.AddRecordLine("PRODUCT_REV=NOT_SUPPORTED_BY_THIS_DISC_TYPE");

@@ -3,6 +3,7 @@
 #include "server/core/HtmlPages.h"
 
 #include "protocol/FormEncoding.h"
+#include "server/core/DiscMakers.h"
 #include "server/core/ExecLog.h"
 #include "text/RecordText.h"
 
@@ -38,6 +39,14 @@ std::string JoinedCell(const std::vector<std::string>& values) {
     return "<td>" + joined + "</td>";
 }
 
+// The manufacturer ID with the company it names beside it, when the maker table knows it.
+std::string ManufacturerCell(const DiscSummary& disc) {
+    std::string cell = "<td>" + HtmlText(disc.manufacturerId);
+    if (const std::optional<std::string> name = MakerNameOf(disc.discType, disc.manufacturerId))
+        cell += " <span class=\"maker\">(" + HtmlUtf8Text(*name) + ")</span>";
+    return cell + "</td>";
+}
+
 std::string RatingsText(const DiscSummary& disc) {
     return "Good " + std::to_string(disc.good) + " / Average " + std::to_string(disc.average) + " / Bad " +
            std::to_string(disc.bad) + " / None " + std::to_string(disc.noRating);
@@ -46,7 +55,10 @@ std::string RatingsText(const DiscSummary& disc) {
 } // namespace
 
 std::string HtmlText(std::string_view windows1252) {
-    const std::string utf8 = online::Windows1252ToUtf8(windows1252);
+    return HtmlUtf8Text(online::Windows1252ToUtf8(windows1252));
+}
+
+std::string HtmlUtf8Text(std::string_view utf8) {
     std::string escaped;
     escaped.reserve(utf8.size());
     for (const char c : utf8) {
@@ -94,7 +106,7 @@ std::string DiscListPage(const std::vector<DiscSummary>& discs) {
                        "<th>Media type ID</th><th>Submissions</th><th>Ratings</th></tr>\n";
     for (const DiscSummary& disc : discs) {
         body += "<tr><td><a href=\"scriptname.php?UDI=" + online::UrlEncode(disc.udi) + "\">" + HtmlText(disc.udi) +
-                "</a></td>" + Cell(disc.discType) + Cell(disc.manufacturerId) + Cell(disc.mediaTypeId) +
+                "</a></td>" + Cell(disc.discType) + ManufacturerCell(disc) + Cell(disc.mediaTypeId) +
                 NumberCell(disc.submissions) + Cell(RatingsText(disc)) + "</tr>\n";
     }
     body += "</table>\n";

@@ -2,6 +2,7 @@
 // JSON rendering of the disc list and a disc's submissions.
 #include "server/core/JsonPages.h"
 
+#include "server/core/DiscMakers.h"
 #include "server/core/ExecLog.h"
 #include "text/RecordText.h"
 
@@ -29,6 +30,12 @@ std::string IsoTime(std::int64_t unixSeconds) {
     return text.substr(0, 10) + "T" + text.substr(11, 5) + "Z";
 }
 
+// The company the ID names (the shipped maker table), or null.
+json ManufacturerName(const DiscSummary& disc) {
+    const std::optional<std::string> name = MakerNameOf(disc.discType, disc.manufacturerId);
+    return name ? json(*name) : json(nullptr);
+}
+
 std::string Dump(const json& value) {
     // Every text went through the Windows-1252 conversion, so it is valid UTF-8; replace just in case.
     return value.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
@@ -43,6 +50,7 @@ std::string DiscListJson(const std::vector<DiscSummary>& discs) {
             {{"udi", Text(disc.udi)},
              {"disc_type", Text(disc.discType)},
              {"manufacturer_id", Text(disc.manufacturerId)},
+             {"manufacturer_name", ManufacturerName(disc)},
              {"media_type_id", Text(disc.mediaTypeId)},
              {"submissions", disc.submissions},
              {"ratings",

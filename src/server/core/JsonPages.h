@@ -9,7 +9,8 @@
 
 namespace tavrel::server {
 
-// {"discs":[{"udi","disc_type","manufacturer_id","media_type_id","submissions","ratings":{...}}]}
+// {"discs":[{"udi","disc_type","manufacturer_id","manufacturer_name","media_type_id","submissions",
+// "ratings":{...}}]}
 std::string DiscListJson(const std::vector<DiscSummary>& discs);
 
 // {"udi","submissions":[{"received","drive":{...},"rating","remarks","recording_speeds","drive_write_speeds"}]}

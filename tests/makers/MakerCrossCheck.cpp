@@ -91,6 +91,16 @@ std::string LibburnCompany(MakerFamily family, const std::string& key, int frame
     return text;
 }
 
+// Whether a row's sources name libburn's guess functions ("libburn", not "libburn-doc[...]").
+bool TaggedLibburn(const std::string& sources) {
+    std::istringstream words(sources);
+    std::string word;
+    while (words >> word)
+        if (word == "libburn")
+            return true;
+    return false;
+}
+
 // "family<TAB>key<TAB>libburn's company<TAB>why"; lines beginning "#" are comments.
 std::map<std::pair<std::string, std::string>, std::string> ReadDifferences(const std::string& path, bool& ok) {
     std::map<std::pair<std::string, std::string>, std::string> listed;
@@ -136,10 +146,12 @@ int main(int argc, char** argv) {
         const std::string family = tavrel::MakerFamilyName(row.Family);
         // A CD row covers ten frames; libburn is asked for each of them.
         const int frames = row.Family == MakerFamily::CdAtip && row.Match == tavrel::MakerMatch::AtipDecade ? 10 : 1;
+        bool known = false;
         for (int frame = 0; frame < frames; ++frame) {
             const std::string theirs = LibburnCompany(row.Family, row.Key, frame);
             if (theirs.empty())
                 continue;
+            known = true;
             ++compared;
             const std::string code = family + " " + row.Key + (frames > 1 ? " +" + std::to_string(frame) : "");
             if (Normalised(theirs) == Normalised(row.Company)) {
@@ -157,6 +169,12 @@ int main(int argc, char** argv) {
             ++failed;
             std::cout << "DIFFERENT          " << code << ": table \"" << row.Company << "\", libburn \"" << theirs
                       << "\" (not in " << argv[2] << ")\n";
+        }
+        // The sources column says "libburn" only where libburn knows the code.
+        if (!known && TaggedLibburn(row.Sources)) {
+            ++failed;
+            std::cout << "UNKNOWN TO LIBBURN " << family << " " << row.Key << " (line " << row.Line
+                      << "): its sources say libburn\n";
         }
     }
     for (const auto& [key, company] : differences)

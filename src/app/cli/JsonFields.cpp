@@ -2,6 +2,9 @@
 // The disc's fields as typed JSON values, named by their stable keys.
 #include "app/cli/JsonFields.h"
 
+#include "protocol/RecordKeys.h"
+#include "protocol/RecordLine.h"
+
 #include "text/OutsideText.h"
 
 #include <algorithm>
@@ -16,6 +19,8 @@
 
 namespace tavrel::cli {
 
+namespace RecordKey = protocol::RecordKey;
+
 using nlohmann::ordered_json;
 
 namespace {
@@ -25,19 +30,19 @@ enum class ValueKind { Text, Integer, Speeds };
 // One field of the sheets (its stable key is the document's key) and the record line its value comes from.
 struct FieldSource {
     const SheetField* Field;
-    const char* RecordKey;
+    const char* Key;
     ValueKind Kind;
 };
 
 constexpr FieldSource FieldSources[] = {
-    {&Field::DiscIdentification, "UNIQUE_DISC_ID", ValueKind::Text},
-    {&Field::DiscType, "DISC_TYPE", ValueKind::Text},
-    {&Field::Manufacturer, "MANUFACTURER_ID", ValueKind::Text},
-    {&Field::MediaType, "MEDIA_TYPE_ID", ValueKind::Text},
-    {&Field::ProductRevision, "PRODUCT_REV", ValueKind::Integer},
-    {&Field::DiscApplicationCode, "DISC_APP_CODE", ValueKind::Text},
-    {&Field::RecordingSpeeds, "DISC_REC_SPEED_", ValueKind::Speeds},
-    {&Field::DiscCapacity, "BLANK_DISC_CAPACITY", ValueKind::Integer},
+    {&Field::DiscIdentification, RecordKey::UniqueDiscId, ValueKind::Text},
+    {&Field::DiscType, RecordKey::DiscType, ValueKind::Text},
+    {&Field::Manufacturer, RecordKey::ManufacturerId, ValueKind::Text},
+    {&Field::MediaType, RecordKey::MediaTypeId, ValueKind::Text},
+    {&Field::ProductRevision, RecordKey::ProductRevision, ValueKind::Integer},
+    {&Field::DiscApplicationCode, RecordKey::DiscApplicationCode, ValueKind::Text},
+    {&Field::RecordingSpeeds, RecordKey::DiscRecordingSpeedPrefix, ValueKind::Speeds},
+    {&Field::DiscCapacity, RecordKey::BlankDiscCapacity, ValueKind::Integer},
 };
 
 // Record values that stand for "not provided".
@@ -46,10 +51,10 @@ constexpr const char* AbsentValues[] = {"NO_ID_PRESENT", "???", "NOT_SUPPORTED_B
 constexpr std::size_t MediaCodeLines = 16;
 constexpr std::size_t BytesPerMediaCodeLine = 16;
 
-std::optional<std::string> RecordValue(const std::vector<std::string>& record, const std::string& key) {
+std::optional<std::string> RecordValue(const std::vector<std::string>& record, std::string_view key) {
     for (const std::string& line : record)
-        if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=')
-            return line.substr(key.size() + 1);
+        if (const auto value = protocol::KeyValueOf(line, key))
+            return std::string(*value);
     return std::nullopt;
 }
 
@@ -83,7 +88,7 @@ ordered_json SpeedEntry(const std::string& text) {
 }
 
 ordered_json SpeedsValue(const std::vector<std::string>& record) {
-    const std::optional<std::string> count = RecordValue(record, "DISC_REC_SPEED_COUNT");
+    const std::optional<std::string> count = RecordValue(record, RecordKey::DiscRecordingSpeedCount);
     const std::optional<long long> total = count ? WholeNumber(*count) : std::nullopt;
     if (!total)
         return nullptr;
@@ -91,7 +96,7 @@ ordered_json SpeedsValue(const std::vector<std::string>& record) {
     const int last = int(std::clamp(*total, 0LL, 99LL)); // the record numbers its speed lines in two digits
     for (int n = 1; n <= last; ++n) {
         char key[40];
-        std::snprintf(key, sizeof key, "DISC_REC_SPEED_%02d", n);
+        std::snprintf(key, sizeof key, "%s%02d", RecordKey::DiscRecordingSpeedPrefix, n);
         if (const std::optional<std::string> text = RecordValue(record, key))
             speeds.push_back(SpeedEntry(*text));
     }
@@ -101,7 +106,7 @@ ordered_json SpeedsValue(const std::vector<std::string>& record) {
 ordered_json Value(const FieldSource& field, const std::vector<std::string>& record) {
     if (field.Kind == ValueKind::Speeds)
         return SpeedsValue(record);
-    const std::optional<std::string> text = RecordValue(record, field.RecordKey);
+    const std::optional<std::string> text = RecordValue(record, field.Key);
     if (!text)
         return nullptr;
     for (const char* absent : AbsentValues)
@@ -141,7 +146,7 @@ ordered_json RawBlock(const std::vector<std::string>& record) {
     std::string hex;
     for (std::size_t n = 1; n <= MediaCodeLines; ++n) {
         char key[40];
-        std::snprintf(key, sizeof key, "MEDIA_CODE_%02zu", n);
+        std::snprintf(key, sizeof key, "%s%02zu", RecordKey::MediaCodePrefix, n);
         const std::optional<std::string> line = RecordValue(record, key);
         const std::size_t colon = line ? line->find(" : ") : std::string::npos;
         if (colon == std::string::npos)

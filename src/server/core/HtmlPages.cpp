@@ -2,10 +2,12 @@
 // HTML rendering of the disc list and a disc's page.
 #include "server/core/HtmlPages.h"
 
+#include "protocol/RecordKeys.h"
+
 #include "protocol/FormEncoding.h"
 #include "server/core/DiscMakers.h"
 #include "server/core/ExecLog.h"
-#include "text/RecordText.h"
+#include "text/OutsideText.h"
 
 namespace tavrel::server {
 
@@ -54,14 +56,13 @@ std::string RatingsText(const DiscSummary& disc) {
 
 } // namespace
 
-std::string HtmlText(std::string_view windows1252) {
-    return HtmlUtf8Text(online::Windows1252ToUtf8(windows1252));
-}
+namespace {
 
-std::string HtmlUtf8Text(std::string_view utf8) {
+// A shown text (no control byte) with the five markup characters escaped.
+std::string Escaped(std::string_view shown) {
     std::string escaped;
-    escaped.reserve(utf8.size());
-    for (const char c : utf8) {
+    escaped.reserve(shown.size());
+    for (const char c : shown) {
         switch (c) {
         case '&':
             escaped += "&amp;";
@@ -79,23 +80,30 @@ std::string HtmlUtf8Text(std::string_view utf8) {
             escaped += "&#39;";
             break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-                escaped += "&#xFFFD;";
-            else
-                escaped += c;
+            escaped += c; // the shown form holds no control byte
         }
     }
     return escaped;
 }
 
+} // namespace
+
+std::string HtmlText(std::string_view windows1252) {
+    return Escaped(DisplayText(windows1252));
+}
+
+std::string HtmlUtf8Text(std::string_view utf8) {
+    return Escaped(SafeUtf8Text(utf8));
+}
+
 std::string_view RatingText(std::string_view rating) {
-    if (rating == "GOOD_RATING")
+    if (rating == protocol::Rating::Good)
         return "Good";
-    if (rating == "AVERAGE_RATING")
+    if (rating == protocol::Rating::Average)
         return "Average";
-    if (rating == "BAD_RATING")
+    if (rating == protocol::Rating::Bad)
         return "Bad";
-    if (rating == "NO_RATING")
+    if (rating == protocol::Rating::None)
         return "None";
     return "-";
 }
@@ -105,7 +113,7 @@ std::string DiscListPage(const std::vector<DiscSummary>& discs) {
                        " discs.</p>\n<table id=\"discs\"><tr><th>UDI</th><th>Disc type</th><th>Manufacturer ID</th>"
                        "<th>Media type ID</th><th>Submissions</th><th>Ratings</th></tr>\n";
     for (const DiscSummary& disc : discs) {
-        body += "<tr><td><a href=\"scriptname.php?UDI=" + online::UrlEncode(disc.udi) + "\">" + HtmlText(disc.udi) +
+        body += "<tr><td><a href=\"scriptname.php?UDI=" + protocol::UrlEncode(disc.udi) + "\">" + HtmlText(disc.udi) +
                 "</a></td>" + Cell(disc.discType) + ManufacturerCell(disc) + Cell(disc.mediaTypeId) +
                 NumberCell(disc.submissions) + Cell(RatingsText(disc)) + "</tr>\n";
     }

@@ -13,7 +13,8 @@ namespace tavrel::server {
 // element text and as a quoted attribute value.
 std::string HtmlText(std::string_view windows1252);
 
-// The same escaping for a text that is UTF-8 already (a maker's name from the maker table).
+// The same escaping for a text that is UTF-8 already (a maker's name from the maker table), after
+// SafeUtf8Text.
 std::string HtmlUtf8Text(std::string_view utf8);
 
 // Every disc, each linked to its page.

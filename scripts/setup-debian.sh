@@ -10,10 +10,11 @@ packages=(
     hyperfine time locales
     # the maker table's cross-check against libburn's guess functions (ctest label crosscheck)
     libburn-dev
-    libcpp-httplib-dev libqt6sql6-sqlite libqt6sql6-psql postgresql-15 wrk
-    desktop-file-utils appstream lintian help2man librsvg2-bin man-db fakeroot file
+    libboost-dev libssl-dev libcpp-httplib-dev libqt6sql6-sqlite libqt6sql6-psql postgresql-15 wrk
+    systemd desktop-file-utils appstream lintian help2man librsvg2-bin man-db fakeroot file
     chromium chromium-driver python3-selenium
-    fonts-wine fonts-liberation fonts-dejavu-core xvfb xdotool imagemagick x11-utils xauth
+    fonts-wine fonts-liberation fonts-dejavu-core xvfb xdotool imagemagick x11-utils xauth openbox
+    mingw-w64 libz-mingw-w64-dev wine wine64
 )
 missing=()
 for p in "${packages[@]}"; do

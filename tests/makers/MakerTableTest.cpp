@@ -7,11 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
-#include <unistd.h>
 
 namespace tavrel {
 namespace {
@@ -117,20 +116,20 @@ TEST(ShippedTableFile, HoldsTheRowsItPromises) {
 }
 
 TEST(ShippedTableFile, AMissingOrFaultyFileIsAProblemNotATable) {
-    char folder[] = "/tmp/tavrel-makers-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string missing = std::string(folder) + "/none.tsv";
-    const ShippedMakers none = LoadMakerTableFile(missing);
+    // A folder of this run's own (two runs at once do not meet).
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tavrel-makers-" + std::to_string(std::random_device{}()));
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const ShippedMakers none = LoadMakerTableFile((folder / "none.tsv").string());
     EXPECT_TRUE(none.Table.Empty());
     ASSERT_EQ(none.Problems.size(), 1u);
-    const std::string faulty = std::string(folder) + "/faulty.tsv";
+    const std::string faulty = (folder / "faulty.tsv").string();
     std::ofstream(faulty) << "family\tkey\tmatch\tcompany\tsources\tnote\nbd\tSONY\texact\tSony\tx\t\nxx\n";
     const ShippedMakers bad = LoadMakerTableFile(faulty);
     EXPECT_TRUE(bad.Table.Empty());
     ASSERT_EQ(bad.Problems.size(), 1u);
     EXPECT_NE(bad.Problems[0].find("faulty.tsv:3: "), std::string::npos) << bad.Problems[0];
-    std::remove(faulty.c_str());
-    rmdir(folder);
+    std::filesystem::remove_all(folder);
 }
 
 const char* const Header = "family\tkey\tmatch\tcompany\tsources\tnote\n";

@@ -5,12 +5,14 @@
 add_custom_target(tavrel_share ALL
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/resources/discs ${TAVREL_BUILD_DATA_DIR}/discs
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/docs/help/Tavrel.html ${TAVREL_BUILD_DATA_DIR}/Tavrel.html
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/maker-ids.tsv ${TAVREL_BUILD_DATA_DIR}/maker-ids.tsv
     COMMENT "Staging the shipped data in ${TAVREL_BUILD_DATA_DIR}"
     VERBATIM)
 
 set(TAVREL_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/tavrel)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/discs DESTINATION ${TAVREL_DATA_DESTINATION} FILES_MATCHING PATTERN "*.json")
-install(FILES ${PROJECT_SOURCE_DIR}/docs/help/Tavrel.html DESTINATION ${TAVREL_DATA_DESTINATION})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/help/Tavrel.html ${PROJECT_SOURCE_DIR}/resources/maker-ids.tsv
+    DESTINATION ${TAVREL_DATA_DESTINATION})
 
 if(WIN32)
     # Beside the program: the licence and a short README; no desktop files or man pages.

@@ -5,6 +5,7 @@
 #include "output/LogOutput.h"
 #include "output/ResultSheets.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct DiscDescription {
     std::vector<std::string> PasteLines;
     std::vector<DescriptionMessage> Messages;
     int SpeedLines = 0; // DISC_REC_SPEED lines written; RecordIndex continues after them
+    // The company the manufacturer ID names (the maker table); nothing for an unknown ID. It goes to the
+    // sheets beside the ID, never into the record, the report or the paste text.
+    std::optional<std::string> ManufacturerName;
 
     // The value of a field; empty when the description has none.
     std::string Value(const SheetField& field) const;
@@ -49,7 +53,8 @@ struct DiscDescription {
 };
 
 // Shows the description: its messages in their windows, its fields on its sheet, its record lines,
-// the identifier in the submission, its paste lines; leaves RecordIndex after the speed lines.
+// the identifier in the submission, its paste lines, the maker's name; leaves RecordIndex after the
+// speed lines.
 void ApplyDescription(DecodeContext& context, const DiscDescription& description);
 
 // The lines of a CR LF separated text.

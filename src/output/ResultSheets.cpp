@@ -11,6 +11,7 @@ void ResultSheets::Reset() {
     Minus = MinusSheetValues{};
     PasteLines.clear();
     DriveSpeeds.clear();
+    ManufacturerName.reset();
 }
 
 std::vector<SheetRow> ResultSheets::ValueRows(SheetId sheet) const {

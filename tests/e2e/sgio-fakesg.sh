@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # tavrel-cli through the real SG_IO path, against DVD writers emulated behind the kernel interface by the
 # fakesg shim: BUSY is retried, a DVD+R DL whose drive marks only feature 003Bh current is identified,
-# and a named node that is not a drive is reported.
+# a named node that is not a drive is reported, and the DVD discs' makers are named in the JSON.
 set -u
 cli=$1
 shim=$2
@@ -44,6 +44,20 @@ code=$?
 check "named /dev/null: the drive beside it is listed (exit $code)" $((code != 0))
 grep -q 'ERROR : /dev/null is not usable: INQUIRY failed: Inappropriate ioctl for device' "$work/err"
 check "named /dev/null: the status log says why it is not usable" $?
+
+# The DVD discs' makers by name in the JSON document (rows of resources/maker-ids.tsv).
+while IFS='|' read -r profile name; do
+    run "$profile" /dev/sr0 identify --json </dev/null
+    grep -q "\"manufacturer_name\": \"$name\"" "$work/out"; check "$profile: manufacturer_name $name" $?
+done <<'MAKERS'
+dvd+r-ricoh-r03.prof|Ricoh Company, Ltd.
+dvd+r-mcc004.prof|Mitsubishi Chemical Corporation
+dvd+r-yuden-t02.prof|Taiyo Yuden Co., Ltd.
+dvd-r-mcc-03rg20.prof|Mitsubishi Chemical Corporation
+dvd-r-cmc-am3.prof|CMC Magnetics Corporation
+dvd-r-tyg03.prof|Taiyo Yuden Co., Ltd.
+dvd-rw-mcc-01rw4x.prof|Mitsubishi Chemical Corporation
+MAKERS
 
 if [ "$failures" -ne 0 ]; then
     echo "--- stdout"; cat "$work/out"; echo "--- stderr"; tail -n 40 "$work/err"

@@ -78,6 +78,24 @@ if [s["multiple"] for s in plus["fields"]["recording_speeds"]["value"]] != [2.4,
 if minus["fields"]["media_type_id"]["value"] is not None:
     failures.append("a DVD-R has no media type ID: null expected")
 
+# The maker's name for the shipped DVD profiles' IDs (rows of resources/maker-ids.tsv); null where no
+# disc was decoded.
+expected_makers = {
+    "dvd+r": "Ricoh Company, Ltd.",  # RICOHJPN
+    "dvd+rw": "Ricoh Company, Ltd.",  # RICOHJPN
+    "slow-spin-up": "Ricoh Company, Ltd.",  # RICOHJPN
+    "dvd+r-dl": "Mitsubishi Chemical Media Co., Ltd.",  # MKM
+    "dvd-r": "Mitsubishi Chemical Corporation",  # MCC 03RG20, by its first word
+    "dvd-rw": "Mitsubishi Chemical Media Co., Ltd.",  # MKM 01RW4X, by its prefix
+    "blank-dvd+r-no-adip": None,
+    "cd-in-writer": None,
+    "dvd-rom-reader": None,
+    "empty-writer": None,
+}
+for profile, name in expected_makers.items():
+    if profile in documents and documents[profile]["manufacturer_name"] != name:
+        failures.append(f"{profile}: manufacturer_name {documents[profile]['manufacturer_name']!r}, expected {name!r}")
+
 for args in (["list", "--json", "--simulate", "dvd+r", "--simulate", "dvd-rom-reader"],
              ["list", "--json", "--simulate", "dvd-rom-reader"]):
     code, document = run(*args)

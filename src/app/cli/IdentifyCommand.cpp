@@ -7,6 +7,7 @@
 #include "app/core/StateReport.h"
 #include "text/OutsideText.h"
 
+#include <optional>
 #include <ostream>
 
 namespace tavrel::cli {
@@ -21,6 +22,9 @@ void PrintReport(CliEnvironment& environment, const CliSession& session, const I
     std::string text = BuildClipboardReport(ReportInputsOf(session.State, session.State.Sheets.Active, options)).Text;
     std::erase(text, '\r'); // the report's lines end in CR LF for the clipboard; a terminal wants line feeds
     environment.Out << '\n' << text << '\n';
+    // The company the manufacturer ID names, outside the report block (the report stays as it is).
+    if (const std::optional<std::string>& name = session.State.Sheets.ManufacturerName)
+        environment.Out << "Manufacturer (from its ID) : " << SafeUtf8Text(*name) << '\n';
     if (request.Brief)
         return;
     for (const std::string& line : WriteSpeedLines(session.State.Sheets.DriveSpeeds))

@@ -118,6 +118,8 @@ std::string JsonResult(const CliSession& session, const std::string& outcome, in
                               : state.Sheets.Active == SheetId::Plus ? "dvd_plus"
                                                                      : "dvd_minus";
     document["fields"] = DiscFields(record, state.Sheets, state.Sheets.Active);
+    document["manufacturer_name"] =
+        state.Sheets.ManufacturerName ? ordered_json(SafeUtf8Text(*state.Sheets.ManufacturerName)) : nullptr;
     document["raw"] = Raw(record);
     document["drive_write_speeds"] = Speeds(state.Sheets.DriveSpeeds);
     document["record"] = RecordLines(record);

@@ -166,6 +166,9 @@ DecodeContext IdentificationRun::MakeDecodeContext() {
 void IdentificationRun::ReportDecoderResult(bool succeeded) {
     state_.Notify(&MainStateListener::ResultsChanged);
     if (succeeded) {
+        if (state_.MakerNameInStatus && state_.Sheets.ManufacturerName)
+            state_.Log.PrintStatus("INFO : Manufacturer (From Its ID) : %s",
+                                   SafeUtf8Text(*state_.Sheets.ManufacturerName).c_str());
         state_.Log.PrintStatus(Colour::Blue, "Disc Identification Completed Successfully");
         IncrementIdentifyCount(settings_, state_.IdentifyCounter);
         outcome_ = RunOutcome::Identified;

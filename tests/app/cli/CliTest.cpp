@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -64,7 +65,9 @@ TEST(Cli, IdentifyPrintsTheStatusLogThenTheReport) {
     const auto report = std::find(lines.begin(), lines.end(), std::string(74, '-'));
     ASSERT_NE(report, lines.end());
     EXPECT_EQ(*(report + 1), "Unique Disc Identifier : [DVD+R:RICOHJPN-R03-002]");
-    EXPECT_EQ(lines.back(), std::string(74, '-'));
+    // The report block ends as it always did; the maker's name (maker table row dvd+ RICOHJPN) follows it.
+    EXPECT_EQ(lines.at(lines.size() - 2), std::string(74, '-'));
+    EXPECT_EQ(lines.back(), "Manufacturer (from its ID) : Ricoh Company, Ltd.");
     EXPECT_EQ(cli.Settings.Values["IdentifyCount"], "1");
 }
 
@@ -86,6 +89,7 @@ TEST(Cli, JsonIsOneDocumentOnStdout) {
     const nlohmann::json document = nlohmann::json::parse(cli.Out.str());
     EXPECT_EQ(document["outcome"], "identified");
     EXPECT_EQ(document["disc_family"], "dvd_plus");
+    EXPECT_EQ(document["manufacturer_name"], "Ricoh Company, Ltd.");
     EXPECT_EQ(document["fields"]["unique_disc_id"]["text"], "[DVD+R:RICOHJPN-R03-002]");
     EXPECT_EQ(document["fields"]["recording_speeds"]["text"], "[2.4x - 4x - 8x]");
     EXPECT_EQ(document["record"][0]["key"], "TEMPLATE_VERSION");
@@ -265,6 +269,33 @@ TEST(Cli, JsonIsPrintedForEveryEnd) {
         EXPECT_EQ(document["outcome"], row.outcome);
         EXPECT_EQ(document["exit_code"], row.exit);
         EXPECT_FALSE(document["status"].empty()) << row.outcome;
+        ASSERT_TRUE(document.contains("manufacturer_name")) << row.outcome;
+        EXPECT_TRUE(document["manufacturer_name"].is_null()) << row.outcome;
+    }
+}
+
+// The maker's name is shown beside the ID only: the record, the status lines and the report block of
+// the command-line tool are those of a build without it.
+TEST(Cli, MakerNameStaysOutOfTheRecordStatusAndReport) {
+    for (const char* profile : {"dvd+r", "dvd-r"}) {
+        CliRun record;
+        ASSERT_EQ(record.Run({"identify", "--record", "--simulate", profile}), 0);
+        EXPECT_EQ(record.Out.str().find("Mitsubishi"), std::string::npos) << profile;
+        EXPECT_EQ(record.Out.str().find("Ricoh Company"), std::string::npos) << profile;
+        EXPECT_EQ(record.Err.str().find("INFO : Manufacturer"), std::string::npos) << profile;
+        CliRun report;
+        ASSERT_EQ(report.Run({"identify", "--simulate", profile}), 0);
+        const auto lines = report.OutLines();
+        const auto name = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("Manufacturer (from", 0) == 0;
+        });
+        ASSERT_NE(name, lines.end()) << profile;
+        EXPECT_EQ(*(name - 1), std::string(74, '-')) << profile; // right after the report block
+        EXPECT_EQ(
+            std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.find("Manufacturer (") != std::string::npos; }),
+            1)
+            << profile;
     }
 }
 

@@ -190,6 +190,12 @@ private slots:
         Harness h({"dvd+r"});
         h.IdentifyAndWait();
         QCOMPARE(h.Status().last(), QStringLiteral("Disc Identification Completed Successfully"));
+        // The maker's name (maker table row dvd+ RICOHJPN): one INFO line and the ID label's tooltip.
+        QCOMPARE(h.Status().at(h.Status().size() - 2),
+                 QStringLiteral("INFO : Manufacturer (From Its ID) : Ricoh Company, Ltd."));
+        QVERIFY(h.Window->findChild<QLabel*>(QStringLiteral("P_ManufacturerLabel"))
+                    ->toolTip()
+                    .contains(QStringLiteral(">Ricoh Company, Ltd.<")));
         QCOMPARE(h.Window->PlusMinusPageControl->currentWidget(), h.Window->PlusMinusPageControl->PlusSheet());
         QCOMPARE(h.Label("P_DiscIdentificationLabel"), QStringLiteral("[DVD+R:RICOHJPN-R03-002]"));
         QCOMPARE(h.Label("P_RecordingSpeedsLabel"), QStringLiteral("[2.4x - 4x - 8x]"));
@@ -214,6 +220,13 @@ private slots:
         QCOMPARE(h.Label("M_DiscIdentificationLabel"), QStringLiteral("[DVD-R:MCC 03RG20]"));
         QCOMPARE(h.Label("M_RecordingSpeedsLabel"), QStringLiteral("[1x - 2x - 4x - (>=6x)]"));
         QCOMPARE(h.Label("P_DiscIdentificationLabel"), QStringLiteral("[Not Available]"));
+        // "MCC 03RG20" names its maker by its first word (maker table row dvd- MCC).
+        QVERIFY(
+            h.Status().contains(QStringLiteral("INFO : Manufacturer (From Its ID) : Mitsubishi Chemical Corporation")));
+        QVERIFY(h.Window->findChild<QLabel*>(QStringLiteral("M_ManufacturerLabel"))
+                    ->toolTip()
+                    .contains(QStringLiteral(">Mitsubishi Chemical Corporation<")));
+        QVERIFY(h.Window->findChild<QLabel*>(QStringLiteral("P_ManufacturerLabel"))->toolTip().isEmpty());
     }
 
     void noDiscGivesOneRedLine() {

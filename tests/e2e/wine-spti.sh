@@ -126,7 +126,8 @@ code=$?
 check "BUSY drive: not identified (exit $code)" $((code != 1))
 [ "$(grep -c 'ad 00 00 00 00 00 00 11 .*BUSY' "$work/fakesg.log")" -eq 1 ]
 check "BUSY drive: format 11h sent once, not retried" $?
-grep -q 'ADIP Read M1 Failed : No sense data available - No additional information \[00/00/00\]' "$work/out"
+cat "$work/out" "$work/err" |
+    grep -q 'ADIP Read M1 Failed : No sense data available - No additional information \[00/00/00\]'
 check "BUSY drive: the failure line shows 00/00/00" $?
 
 # The online commands on WinHTTP against a stand-in server on the loopback interface.

@@ -34,6 +34,7 @@ struct DiscDescription {
     std::vector<std::string> PasteLines;
     std::vector<DescriptionMessage> Messages;
     int SpeedLines = 0; // DISC_REC_SPEED lines written; RecordIndex continues after them
+    DiscFacts Facts;    // the typed values of a BD or CD identification
 
     // The value of a field; empty when the description has none.
     std::string Value(const SheetField& field) const;

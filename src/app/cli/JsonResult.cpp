@@ -32,6 +32,20 @@ const char* OutcomeName(RunOutcome outcome) {
     }
 }
 
+const char* FamilyName(SheetId sheet) {
+    switch (sheet) {
+    case SheetId::Plus:
+        return "dvd_plus";
+    case SheetId::Minus:
+        return "dvd_minus";
+    case SheetId::Bd:
+        return "bd";
+    case SheetId::Cd:
+        break;
+    }
+    return "cd";
+}
+
 ordered_json Writes(const DriveListEntry& entry) {
     return {{"dvd_plus_r", entry.PlusRWrite}, {"dvd_plus_rw", entry.PlusRwWrite}, {"dvd_minus_r_rw", entry.MinusWrite}};
 }
@@ -109,9 +123,7 @@ std::string JsonResult(const CliSession& session, const std::string& outcome, in
     document["outcome"] = outcome;
     document["exit_code"] = exitCode;
     document["drive"] = Drive(session, state.SelectedEntry(), state.SelectedItemText());
-    document["disc_family"] = !described                             ? ordered_json(nullptr)
-                              : state.Sheets.Active == SheetId::Plus ? "dvd_plus"
-                                                                     : "dvd_minus";
+    document["disc_family"] = described ? ordered_json(FamilyName(state.Sheets.Active)) : ordered_json(nullptr);
     document["fields"] = DiscFields(record, state.Sheets, state.Sheets.Active);
     document["raw"] = Raw(record);
     document["drive_write_speeds"] = Speeds(state.Sheets.DriveSpeeds);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Feeds arbitrary drive replies through the whole identification: the family decision, both decoders,
-// the listing, the paste text and the speed report. Every byte pattern must decode without a crash or
+// Feeds arbitrary drive replies through the whole identification: the family decision, the DVD, BD and
+// CD decoders, the listing, the paste text and the speed report. Every byte pattern must decode without a crash or
 // undefined behaviour.
 #include "app/core/DriveList.h"
 #include "app/core/IdentificationRun.h"
@@ -58,6 +58,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     profile.Raw[(choices & 8) ? "AD-0E" : (format == 0x11 ? "AD-11" : "AD-00")] = {Take(data, size, 300), {}};
     if (choices & 16)
         profile.Raw["AD-11"] = {{}, tavrel::SenseTriple{5, 0x24, 0}};
+    if (choices & 128) {
+        // A BD or a CD-R/-RW: the DVD paths find nothing, the Disc Information or the ATIP is outside data.
+        profile.Features[0x2B].Current = false;
+        profile.Features[0x2A].Current = false;
+        profile.Raw["AD-0E"] = {{}, tavrel::SenseTriple{5, 0x30, 0x02}};
+        profile.CurrentProfile = (lengthByte & 1) ? 0x0041 : ((lengthByte & 2) ? 0x000A : 0x0009);
+        profile.Features[0x40] = {(lengthByte & 4) != 0, false};
+        profile.Raw["AD-BD-00"] = {Take(data, size, std::size_t(lengthByte) * 17), {}};
+        profile.Raw["43-04"] = {Take(data, size, 28), {}};
+        profile.Raw["23"] = {Take(data, size, 12), {}};
+        profile.Raw["52"] = {Take(data, size, 24), {}};
+    }
     profile.Raw["AC"] = {Take(data, size, std::size_t(lengthByte) * 2), {}};
     profile.Raw["5A"] = {Take(data, size, 120), {}};
 

@@ -105,10 +105,9 @@ DiscDescription DescribeAtip(const AtipInformation& atip) {
     std::snprintf(length, sizeof length, "[%u Minutes %02u Seconds]", unsigned(leadOut.Minute),
                   unsigned(leadOut.Second));
     description.SetField(Field::DiscLength, length);
-    description.Facts.ManufacturerName = ManufacturerNameOf(MakerIdFamily::CdAtip, leadInText);
-    description.SetField(Field::ManufacturerName, description.Facts.ManufacturerName
-                                                      ? "[" + *description.Facts.ManufacturerName + "]"
-                                                      : std::string(NotAvailable));
+    description.ManufacturerName = ManufacturerNameOf(MakerIdFamily::CdAtip, leadInText);
+    description.SetField(Field::ManufacturerName,
+                         description.ManufacturerName ? "[" + *description.ManufacturerName + "]" : NotAvailable);
     const std::string udi = std::string(type) + ":" + leadInCode + "-" + leadOutCode;
     description.SetField(Field::DiscIdentification, "[" + udi + "]");
     description.AddRecordLine("UNIQUE_DISC_ID=%s", udi.c_str());

@@ -80,10 +80,9 @@ void DescribeIds(DiscDescription& description, const BdDiscInformation& info, st
 }
 
 void DescribeManufacturerName(DiscDescription& description, const std::string& manufacturerId) {
-    description.Facts.ManufacturerName = ManufacturerNameOf(MakerIdFamily::Bd, manufacturerId);
-    description.SetField(Field::ManufacturerName, description.Facts.ManufacturerName
-                                                      ? "[" + *description.Facts.ManufacturerName + "]"
-                                                      : std::string(NotAvailable));
+    description.ManufacturerName = ManufacturerNameOf(MakerIdFamily::Bd, manufacturerId);
+    description.SetField(Field::ManufacturerName,
+                         description.ManufacturerName ? "[" + *description.ManufacturerName + "]" : NotAvailable);
 }
 
 } // namespace

@@ -102,6 +102,7 @@ void ApplyDescription(DecodeContext& context, const DiscDescription& description
     for (const std::string& line : description.RecordLines)
         context.Record.AddText(line);
     if (description.Identified) {
+        context.Sheets.ManufacturerName = description.ManufacturerName;
         context.Listing.RecordIndex = description.SpeedLines + 1;
         if (context.SubmissionDiscLabel)
             *context.SubmissionDiscLabel = description.Value(Field::DiscIdentification);

@@ -5,6 +5,7 @@
 #include "output/LogOutput.h"
 #include "output/ResultSheets.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct DiscDescription {
     std::vector<DescriptionMessage> Messages;
     int SpeedLines = 0; // DISC_REC_SPEED lines written; RecordIndex continues after them
     DiscFacts Facts;    // the typed values of a BD or CD identification
+    // The company the manufacturer ID names (the maker table); nothing for an unknown ID. It goes to the
+    // sheets beside the ID, never into the record, the report or the paste text.
+    std::optional<std::string> ManufacturerName;
 
     // The value of a field; empty when the description has none.
     std::string Value(const SheetField& field) const;

@@ -68,7 +68,7 @@ BdDiscInformation ParseBdDiscInformation(std::span<const std::uint8_t> reply) {
         return info;
     }
     const std::span<const std::uint8_t> unit = valid.subspan(L::HeaderSize, L::UnitSize);
-    info.Unit = unit;
+    info.Unit.assign(unit.begin(), unit.end());
     info.DiscTypeId = std::string(unit.begin() + L::DiscTypeId, unit.begin() + L::DiscTypeId + L::DiscTypeIdSize);
     info.Kind = KindOfDiscType(info.DiscTypeId);
     const std::uint8_t sizeClassVersion = ByteAt(unit, L::SizeClassVersion);

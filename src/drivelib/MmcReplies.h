@@ -132,10 +132,10 @@ DriveIdentity ParseInquiry(std::span<const std::uint8_t> reply);
 // of its feature code equals the requested code; otherwise every flag is false.
 struct FeatureReply {
     std::uint8_t ReturnedCodeLow = 0;
-    std::uint16_t CurrentProfile = 0; // from the header, whatever feature came back
     bool Present = false;
     bool Current = false;
     bool Write = false;
+    std::uint16_t CurrentProfile = 0; // from the header, whatever feature came back
 };
 FeatureReply ParseFeatureReply(std::span<const std::uint8_t> reply, std::uint8_t requestedCode);
 
@@ -171,10 +171,10 @@ struct BdDiscInformation {
         NoIdentifier, // the first unit does not begin with "DI"
     };
     Fault Problem = Fault::None;
-    std::size_t Length = 0;             // reply bytes the drive reported
-    std::span<const std::uint8_t> Unit; // the first DI unit (112 bytes) when there is no fault
-    int UnitCount = 0;                  // units with "DI" at the 112-byte steps of the reply
-    std::string DiscTypeId;             // the three bytes as read
+    std::size_t Length = 0;         // reply bytes the drive reported
+    std::vector<std::uint8_t> Unit; // a copy of the first DI unit (112 bytes) when there is no fault
+    int UnitCount = 0;              // units with "DI" at the 112-byte steps of the reply
+    std::string DiscTypeId;         // the three bytes as read
     BdDiscKind Kind = BdDiscKind::Unknown;
     int DiscSize = 0; // 0 = 120 mm, 1 = 80 mm
     int DiscClass = 0;

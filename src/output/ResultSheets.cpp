@@ -14,6 +14,7 @@ void ResultSheets::Reset() {
     Facts = DiscFacts{};
     PasteLines.clear();
     DriveSpeeds.clear();
+    ManufacturerName.reset();
 }
 
 std::vector<SheetRow> ResultSheets::ValueRows(SheetId sheet) const {

@@ -120,7 +120,6 @@ struct DiscFacts {
     std::optional<std::string> AtipLeadIn;  // "97:24:01"
     std::optional<std::string> AtipLeadOut; // "79:59:74"
     std::optional<std::string> Dye;         // "cyanine_or_azo", "phthalocyanine", "phase_change"
-    std::optional<std::string> ManufacturerName;
     bool operator==(const DiscFacts&) const = default;
 };
 
@@ -150,8 +149,11 @@ struct ResultSheets {
     SheetId Active = SheetId::Plus;
     std::vector<std::string> PasteLines; // the outside-site paste text
     std::vector<DriveSpeed> DriveSpeeds;
+    // The company the active sheet's manufacturer ID names (from the maker table; UTF-8, no control
+    // characters); nothing for an unknown ID. Shown beside the ID, never in the report or the record.
+    std::optional<std::string> ManufacturerName;
 
-    // The value labels back to their reset texts; the facts, the paste text and the speeds emptied.
+    // The value labels back to their reset texts; the facts, the paste text, the speeds and the name emptied.
     void Reset();
     // The rows of a sheet below its identifier row, in display order.
     std::vector<SheetRow> ValueRows(SheetId sheet) const;

@@ -80,10 +80,10 @@ import json, sys
 d = json.load(open(sys.argv[1]))
 f = d["fields"]
 assert d["disc_family"] == "bd", d["disc_family"]
-assert f["layers"]["value"] == 1 and f["atip_lead_in"]["value"] is None and f["dye"]["value"] is None, f
+assert d["layers"] == 1 and d["atip_lead_in"] is None and d["dye"] is None, d
 assert f["product_revision"]["value"] == 0 and f["blank_disc_capacity"]["value"] == 12219392, f
 assert d["raw"]["retrieval_method"] == "DI_BD_0x00" and d["raw"]["length"] == 112, d["raw"]
-assert d["raw"]["hex"].startswith("4449") and "manufacturer_name" in f, d["raw"]
+assert d["raw"]["hex"].startswith("4449") and "manufacturer_name" in d, d["raw"]
 PY
 check "BD-R: JSON family bd, 1 layer, the DI unit as raw" $?
 run cd-r-97m24s01f.prof /dev/sr0 identify --json
@@ -92,8 +92,8 @@ import json, sys
 d = json.load(open(sys.argv[1]))
 f = d["fields"]
 assert d["disc_family"] == "cd", d["disc_family"]
-assert f["atip_lead_in"]["value"] == "97:24:01" and f["atip_lead_out"]["value"] == "79:59:74", f
-assert f["dye"]["value"] == "cyanine_or_azo" and f["layers"]["value"] is None, f
+assert d["atip_lead_in"] == "97:24:01" and d["atip_lead_out"] == "79:59:74", d
+assert d["dye"] == "cyanine_or_azo" and d["layers"] is None and f["disc_type"]["value"] == "CD-R", d
 assert d["raw"]["retrieval_method"] == "ATIP_0x04" and d["raw"]["length"] == 28, d["raw"]
 PY
 check "CD-R: JSON family cd, lead-in 97:24:01, lead-out 79:59:74, dye" $?

@@ -78,6 +78,26 @@ if [s["multiple"] for s in plus["fields"]["recording_speeds"]["value"]] != [2.4,
 if minus["fields"]["media_type_id"]["value"] is not None:
     failures.append("a DVD-R has no media type ID: null expected")
 
+# The BD and CD documents: the keys of a DVD document, their family, layers, ATIP times, dye and raw length.
+expected_bd_cd = {
+    "bd-r": ("bd", "BD-R", 1, None, None, None, 112),
+    "bd-r-dl": ("bd", "BD-R-DL", 2, None, None, None, 112),
+    "bd-re": ("bd", "BD-RE", 1, None, None, None, 112),
+    "cd-r": ("cd", "CD-R", None, "97:24:01", "79:59:74", "cyanine_or_azo", 28),
+    "cd-rw": ("cd", "CD-RW", None, "97:34:23", "79:59:74", "phase_change", 28),
+}
+for profile, (family, disc_type, layers, lead_in, lead_out, dye, length) in expected_bd_cd.items():
+    document = documents[profile]
+    if keys(document) != keys(plus):
+        failures.append(f"{profile} and DVD+R keys differ: {sorted(keys(document) ^ keys(plus))}")
+    found = (document["disc_family"], document["fields"]["disc_type"]["value"], document["layers"],
+             document["atip_lead_in"], document["atip_lead_out"], document["dye"], document["raw"]["length"])
+    if found != (family, disc_type, layers, lead_in, lead_out, dye, length):
+        failures.append(f"{profile}: {found}, expected {(family, disc_type, layers, lead_in, lead_out, dye, length)}")
+for profile in ("dvd+r", "dvd-r", "cd-in-writer", "empty-writer"):
+    if any(documents[profile][key] is not None for key in ("layers", "atip_lead_in", "atip_lead_out", "dye")):
+        failures.append(f"{profile}: layers, ATIP times and dye must be null")
+
 for args in (["list", "--json", "--simulate", "dvd+r", "--simulate", "dvd-rom-reader"],
              ["list", "--json", "--simulate", "dvd-rom-reader"]):
     code, document = run(*args)

@@ -40,24 +40,6 @@ constexpr FieldSource FieldSources[] = {
     {&Field::DiscCapacity, "BLANK_DISC_CAPACITY", ValueKind::Integer},
 };
 
-// The typed values of a BD or CD identification that the record does not carry as lines of their own.
-struct FactSource {
-    const SheetField* Field;
-    ordered_json (*Value)(const DiscFacts&);
-};
-
-template <typename T> ordered_json Optional(const std::optional<T>& value) {
-    return value ? ordered_json(*value) : ordered_json(nullptr);
-}
-
-constexpr FactSource FactSources[] = {
-    {&Field::ManufacturerName, [](const DiscFacts& facts) { return Optional(facts.ManufacturerName); }},
-    {&Field::Layers, [](const DiscFacts& facts) { return Optional(facts.Layers); }},
-    {&Field::AtipLeadIn, [](const DiscFacts& facts) { return Optional(facts.AtipLeadIn); }},
-    {&Field::AtipLeadOut, [](const DiscFacts& facts) { return Optional(facts.AtipLeadOut); }},
-    {&Field::Dye, [](const DiscFacts& facts) { return Optional(facts.Dye); }},
-};
-
 // Record values that stand for "not provided".
 constexpr const char* AbsentValues[] = {"NO_ID_PRESENT", "???", "NOT_SUPPORTED_BY_THIS_DISC_TYPE"};
 
@@ -106,7 +88,7 @@ ordered_json SpeedEntry(const std::string& text) {
 ordered_json SpeedsValue(const std::vector<std::string>& record) {
     const std::optional<std::string> count = RecordValue(record, "DISC_REC_SPEED_COUNT");
     const std::optional<long long> total = count ? WholeNumber(*count) : std::nullopt;
-    if (!total)
+    if (!total || *total <= 0) // BD and CD record no speed of the disc
         return nullptr;
     ordered_json speeds = ordered_json::array();
     const int last = int(std::clamp(*total, 0LL, 99LL)); // the record numbers its speed lines in two digits
@@ -157,9 +139,6 @@ ordered_json DiscFields(const std::vector<std::string>& record, const ResultShee
     ordered_json fields = ordered_json::object();
     for (const FieldSource& field : FieldSources)
         fields[field.Field->Key] = {{"value", Value(field, record)}, {"text", SheetText(*field.Field, sheets, sheet)}};
-    for (const FactSource& fact : FactSources)
-        fields[fact.Field->Key] = {{"value", fact.Value(sheets.Facts)},
-                                   {"text", SheetText(*fact.Field, sheets, sheet)}};
     return fields;
 }
 

@@ -125,6 +125,14 @@ std::string JsonResult(const CliSession& session, const std::string& outcome, in
     document["drive"] = Drive(session, state.SelectedEntry(), state.SelectedItemText());
     document["disc_family"] = described ? ordered_json(FamilyName(state.Sheets.Active)) : ordered_json(nullptr);
     document["fields"] = DiscFields(record, state.Sheets, state.Sheets.Active);
+    document["manufacturer_name"] =
+        state.Sheets.ManufacturerName ? ordered_json(SafeUtf8Text(*state.Sheets.ManufacturerName)) : nullptr;
+    // The BD and CD values; null for the other families and where no disc was decoded.
+    const DiscFacts& facts = state.Sheets.Facts;
+    document["layers"] = facts.Layers ? ordered_json(*facts.Layers) : nullptr;
+    document["atip_lead_in"] = facts.AtipLeadIn ? ordered_json(*facts.AtipLeadIn) : nullptr;
+    document["atip_lead_out"] = facts.AtipLeadOut ? ordered_json(*facts.AtipLeadOut) : nullptr;
+    document["dye"] = facts.Dye ? ordered_json(*facts.Dye) : nullptr;
     document["raw"] = Raw(record);
     document["drive_write_speeds"] = Speeds(state.Sheets.DriveSpeeds);
     document["record"] = RecordLines(record);

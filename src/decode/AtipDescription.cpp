@@ -51,6 +51,15 @@ void DescribeDye(DiscDescription& description, const AtipInformation& atip) {
     }
 }
 
+// "[359,847 Sectors = 702.8 MB = 79:59 Minutes]": the sectors, their size in megabytes, and the disc's
+// length up to its last possible lead-out.
+std::string CdCapacityText(std::uint32_t capacity, const AtipTime& leadOut) {
+    char minutes[32];
+    std::snprintf(minutes, sizeof minutes, "%02u:%02u Minutes", unsigned(leadOut.Minute), unsigned(leadOut.Second));
+    return "[" + FormatGrouped(double(capacity), 0) +
+           " Sectors = " + FormatGrouped(double(capacity) * 2048.0 / 1048576.0, 1) + " MB = " + minutes + "]";
+}
+
 } // namespace
 
 std::int32_t AtipBlockAddress(const AtipTime& time) {
@@ -82,7 +91,7 @@ DiscDescription DescribeAtip(const AtipInformation& atip) {
     const char* type = atip.Rewritable ? "CD-RW" : "CD-R";
     const std::string leadInText = TimeText(leadIn, TimeForm::Shown);
     const std::string leadOutText = TimeText(leadOut, TimeForm::Shown);
-    description.SetField(Field::DiscCapacity, FormatCapacity(capacity));
+    description.SetField(Field::DiscCapacity, CdCapacityText(capacity, leadOut));
     description.AddRecordLine("BLANK_DISC_CAPACITY=%u", unsigned(capacity));
     description.SetField(Field::DiscType, std::string("[") + type + "]");
     description.AddRecordLine("DISC_TYPE=%s", type);
@@ -101,10 +110,6 @@ DiscDescription DescribeAtip(const AtipInformation& atip) {
     description.Facts.AtipLeadIn = leadInText;
     description.Facts.AtipLeadOut = leadOutText;
     DescribeDye(description, atip);
-    char length[48];
-    std::snprintf(length, sizeof length, "[%u Minutes %02u Seconds]", unsigned(leadOut.Minute),
-                  unsigned(leadOut.Second));
-    description.SetField(Field::DiscLength, length);
     description.ManufacturerName = ManufacturerNameOf(MakerIdFamily::CdAtip, leadInText);
     description.SetField(Field::ManufacturerName,
                          description.ManufacturerName ? "[" + *description.ManufacturerName + "]" : NotAvailable);

@@ -40,7 +40,6 @@ std::vector<SheetRow> ResultSheets::ValueRows(SheetId sheet) const {
                 {&Field::AtipLeadIn, &Cd.AtipLeadIn},
                 {&Field::AtipLeadOut, &Cd.AtipLeadOut},
                 {&Field::Dye, &Cd.Dye},
-                {&Field::DiscLength, &Cd.DiscLength},
                 {&Field::DiscCapacity, &Cd.DiscCapacity},
                 {&Field::ManufacturerName, &Cd.ManufacturerName}};
     return {{&Field::DiscType, &Minus.DiscType},

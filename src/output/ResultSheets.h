@@ -30,11 +30,9 @@ constexpr const char* DiscSubType = "Disc Sub-Type :          ";
 constexpr const char* AtipLeadIn = "ATIP Lead-In Start :     ";
 constexpr const char* AtipLeadOut = "ATIP Lead-Out Start :    ";
 constexpr const char* Dye = "Recording Dye :          ";
-constexpr const char* DiscLength = "Disc Length :            ";
 static_assert(std::string_view(Layers).size() == 25 && std::string_view(ManufacturerName).size() == 25 &&
               std::string_view(DiscSubType).size() == 25 && std::string_view(AtipLeadIn).size() == 25 &&
-              std::string_view(AtipLeadOut).size() == 25 && std::string_view(Dye).size() == 25 &&
-              std::string_view(DiscLength).size() == 25);
+              std::string_view(AtipLeadOut).size() == 25 && std::string_view(Dye).size() == 25);
 } // namespace Caption
 
 // One field of the result sheets: a stable key for programs (snake_case), its name in the
@@ -61,7 +59,6 @@ inline constexpr SheetField DiscSubType{"disc_sub_type", "Disc Sub-Type", Captio
 inline constexpr SheetField AtipLeadIn{"atip_lead_in", "ATIP Lead-In Start", Caption::AtipLeadIn};
 inline constexpr SheetField AtipLeadOut{"atip_lead_out", "ATIP Lead-Out Start", Caption::AtipLeadOut};
 inline constexpr SheetField Dye{"dye", "Recording Dye", Caption::Dye};
-inline constexpr SheetField DiscLength{"disc_length", "Disc Length", Caption::DiscLength};
 } // namespace Field
 
 // Value labels of the DVD+R/+RW sheet (P_ labels).
@@ -106,7 +103,6 @@ struct CdSheetValues {
     std::string AtipLeadIn = NotAvailable;
     std::string AtipLeadOut = NotAvailable;
     std::string Dye = NotAvailable;
-    std::string DiscLength = NotAvailable;
     std::string DiscCapacity = NotAvailable;
     std::string ManufacturerName = NotAvailable;
 };

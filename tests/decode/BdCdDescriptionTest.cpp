@@ -77,7 +77,7 @@ TEST(AtipDescription, RecordLinesOfACdR) {
                                         "UNIQUE_DISC_ID=CD-R:97m24s01f-79m59s74f"}));
     EXPECT_EQ(description.Value(Field::AtipLeadIn), "[97:24:01]");
     EXPECT_EQ(description.Value(Field::AtipLeadOut), "[79:59:74]");
-    EXPECT_EQ(description.Value(Field::DiscLength), "[79 Minutes 59 Seconds]");
+    EXPECT_EQ(description.Value(Field::DiscCapacity), "[359,847 Sectors = 702.8 MB = 79:59 Minutes]");
     EXPECT_EQ(description.Value(Field::DiscIdentification), "[CD-R:97m24s01f-79m59s74f]");
     EXPECT_EQ(description.Facts.AtipLeadIn, "97:24:01");
     EXPECT_EQ(description.Facts.AtipLeadOut, "79:59:74");

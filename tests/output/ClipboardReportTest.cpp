@@ -74,7 +74,7 @@ TEST(ClipboardReport, BdAndCdReportsInTheDvdStyle) {
     EXPECT_EQ(cd.Text.rfind(Separator + "\r\nUnique Disc Identifier : [CD-R:97m24s01f-79m59s74f]\r\n", 0), 0u);
     for (const char* row : {"Disc Sub-Type :          [Not Available]", "ATIP Lead-In Start :     [Not Available]",
                             "ATIP Lead-Out Start :    [Not Available]", "Recording Dye :          [Not Available]",
-                            "Disc Length :            [Not Available]", "Manufacturer Name :      [Not Available]"})
+                            "Manufacturer Name :      [Not Available]"})
         EXPECT_NE(cd.Text.find(row), std::string::npos) << row;
 }
 

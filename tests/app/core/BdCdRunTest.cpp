@@ -89,9 +89,9 @@ TEST(BdCdInTheRun, ShippedProfiles) {
         {"bd-re", SheetId::Bd, DiscKindBd, "[BD-RE:VERBAT-IM0-000]", "[BD-RE]",
          "[12,219,392 Sectors = 23,866.0 MB = 23.31 GB]", DiscFacts{1, {}, {}, {}}},
         {"cd-r", SheetId::Cd, DiscKindCd, "[CD-R:97m24s01f-79m59s74f]", "[CD-R]",
-         "[359,847 Sectors = 702.8 MB = 0.69 GB]", DiscFacts{{}, "97:24:01", "79:59:74", "cyanine_or_azo"}},
+         "[359,847 Sectors = 702.8 MB = 79:59 Minutes]", DiscFacts{{}, "97:24:01", "79:59:74", "cyanine_or_azo"}},
         {"cd-rw", SheetId::Cd, DiscKindCd, "[CD-RW:97m34s23f-79m59s74f]", "[CD-RW]",
-         "[359,847 Sectors = 702.8 MB = 0.69 GB]", DiscFacts{{}, "97:34:23", "79:59:74", "phase_change"}},
+         "[359,847 Sectors = 702.8 MB = 79:59 Minutes]", DiscFacts{{}, "97:34:23", "79:59:74", "phase_change"}},
     };
     for (const Row& row : rows) {
         DiscRig rig(ShippedProfile(row.profile));

@@ -56,7 +56,6 @@ const std::vector<std::pair<const char*, const char*>> CdRows = {
     {"AtipLeadInLabel", Caption::AtipLeadIn},
     {"AtipLeadOutLabel", Caption::AtipLeadOut},
     {"DyeLabel", Caption::Dye},
-    {"DiscLengthLabel", Caption::DiscLength},
     {"DiscCapacity_Label", Caption::DiscCapacity},
     {"ManufacturerNameLabel", Caption::ManufacturerName},
 };
@@ -164,7 +163,6 @@ void ResultSheetView::Render(const ResultSheets& sheets) {
     SetValue(cd_, QStringLiteral("C_AtipLeadInLabel"), c.AtipLeadIn);
     SetValue(cd_, QStringLiteral("C_AtipLeadOutLabel"), c.AtipLeadOut);
     SetValue(cd_, QStringLiteral("C_DyeLabel"), c.Dye);
-    SetValue(cd_, QStringLiteral("C_DiscLengthLabel"), c.DiscLength);
     SetValue(cd_, QStringLiteral("C_DiscCapacity_Label"), c.DiscCapacity);
     SetValue(cd_, QStringLiteral("C_ManufacturerNameLabel"), c.ManufacturerName);
 }

@@ -30,7 +30,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const std::vector<std::string> lines = tavrel::online::ParseReplyLines(text);
+    const std::vector<std::string> lines = tavrel::protocol::ParseReplyLines(text);
     tavrel::LogOutput log;
     MemorySettings settings;
     tavrel::VersionCheck check(log, settings, {}, {"3.2", "32B2", "home"}, {}, tavrel::PollDriver::Caller);

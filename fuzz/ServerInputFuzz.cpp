@@ -24,19 +24,20 @@ void Require(bool condition) {
         __builtin_trap();
 }
 
-std::optional<std::string_view> Field(const online::FormPairs& form, std::string_view key) {
-    for (const online::FormPair& pair : form.pairs)
+std::optional<std::string_view> Field(const protocol::FormPairs& form, std::string_view key) {
+    for (const protocol::FormPair& pair : form.pairs)
         if (pair.key == key)
             return std::string_view(pair.value);
     return std::nullopt;
 }
 
 void SubmissionBody(std::string_view body) {
-    online::DecodedSubmission decoded = online::DecodeSubmission(body);
-    if (decoded.fault != online::SubmissionFault::None)
+    protocol::DecodedSubmission decoded = protocol::DecodeSubmission(body);
+    if (decoded.fault != protocol::SubmissionFault::None)
         return;
     // What decodes, encodes back to a body that decodes to the same lines.
-    Require(online::DecodeSubmission(online::BuildPostBody(decoded.recordLines)).recordLines == decoded.recordLines);
+    Require(protocol::DecodeSubmission(protocol::BuildPostBody(decoded.recordLines)).recordLines ==
+            decoded.recordLines);
     const server::SubmissionCheck check = server::CheckSubmission(decoded.recordLines, {"3.2B2"});
     if (check.verdict != server::SubmitVerdict::Pass)
         return;
@@ -48,7 +49,7 @@ void SubmissionBody(std::string_view body) {
 }
 
 void CounterQuery(std::string_view query) {
-    const online::FormPairs form = online::ParseFormPairs(query);
+    const protocol::FormPairs form = protocol::ParseFormPairs(query);
     const server::CounterReport report =
         server::ParseCounterReport(Field(form, "V"), Field(form, "B"), Field(form, "I"), Field(form, "C"));
     if (report.buttonPicture)

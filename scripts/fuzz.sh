@@ -5,9 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
-cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-    -DTAVREL_FUZZ=ON -DTAVREL_SANITIZE=ON -DTAVREL_BUILD_TESTS=OFF -DTAVREL_BUILD_GUI=OFF >/dev/null
-cmake --build build/fuzz -j2 --target IdentificationFuzz ProfileFuzz ReplyFuzz DescriptionFuzz ServerInputFuzz \
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target IdentificationFuzz ProfileFuzz ReplyFuzz DescriptionFuzz ServerInputFuzz \
     OnlineReplyFuzz
 mkdir -p build/fuzz/corpus-identification build/fuzz/corpus-profile build/fuzz/corpus-reply build/fuzz/corpus-description \
     build/fuzz/corpus-server build/fuzz/corpus-online

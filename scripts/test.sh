@@ -3,7 +3,7 @@
 # Sets everything up and runs every test: the format check; the build with warnings as errors and all
 # its tests (the GUI tests offscreen); the core tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer; the server tests again on a real PostgreSQL 15 and its pages in a headless
-# browser, and end to end with tavrel-cli; the Debian package built, checked, installed, run and
+# browser, and end to end with tavrel-cli (labelled ctest tests: -L postgres, -L browser, -L e2e); the Debian package built, checked, installed, run and
 # removed (scripts/package-check.sh); a bounded fuzzing run; the real program driven under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,9 +12,6 @@ export QT_QPA_PLATFORM=offscreen
 bash scripts/check-format.sh
 bash scripts/build.sh ci
 ctest --preset ci
-bash scripts/test-postgres.sh build/ci
-/usr/bin/python3 scripts/check-server-pages.py build/ci/src/server/tavrel-server
-bash scripts/e2e-server.sh build/ci
 bash scripts/package-check.sh
 bash scripts/build.sh asan
 ctest --preset asan

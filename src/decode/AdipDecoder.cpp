@@ -2,12 +2,16 @@
 // The DVD+R/+RW decoder: the two ADIP read methods and the fields, labels and record lines.
 #include "decode/AdipDecoder.h"
 
+#include "protocol/RecordKeys.h"
+
 #include "decode/AdipBlock.h"
 #include "decode/AdipDescription.h"
 #include "decode/MediaCodeListing.h"
 #include "decode/WriteSpeedReport.h"
 
 namespace tavrel {
+
+namespace RecordKey = protocol::RecordKey;
 
 namespace {
 
@@ -37,7 +41,7 @@ AdipRead ReadAdipMethod1(DecodeContext& context, MediaCodeBuffer& buffer) {
             context.Log.PrintStatus("ADIP Read Method 1 Not Supported ; A Firmware Upgrade Is Recommended");
         return {};
     }
-    context.Record.AddDataLine("RETRIEVAL_METHOD=ADIP_0x11_M1");
+    context.Record.AddDataLine("%s=ADIP_0x11_M1", RecordKey::RetrievalMethod);
     ListMediaCodeBlock(context, buffer, BlockKind::AdipMethod1);
     FormatForDunmere(context, buffer, BlockKind::AdipMethod1);
     context.Log.PrintStatus("ADIP Read Method 1 Completed Without Errors");
@@ -56,7 +60,7 @@ AdipRead ReadAdipMethod2(DecodeContext& context, MediaCodeBuffer& buffer, PlusHi
         context.Log.PrintStatus("ADIP Read Method 2 Requires A Written DVD+R/+RW Disc");
         return {};
     }
-    context.Record.AddDataLine("RETRIEVAL_METHOD=ADIP_0x00_M2");
+    context.Record.AddDataLine("%s=ADIP_0x00_M2", RecordKey::RetrievalMethod);
     ListMediaCodeBlock(context, buffer, BlockKind::AdipMethod2);
     FormatForDunmere(context, buffer, BlockKind::AdipMethod2);
     context.Log.PrintStatus("ADIP Read Method 2 Completed Without Errors");

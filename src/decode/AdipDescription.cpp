@@ -2,6 +2,8 @@
 // The DVD+R/+RW description: ADIP block bytes to disc type, IDs, speeds, capacity and identifier.
 #include "decode/AdipDescription.h"
 
+#include "protocol/RecordKeys.h"
+
 #include "decode/AdipBlock.h"
 #include "decode/CapacityText.h"
 #include "decode/DiscTypeTexts.h"
@@ -13,6 +15,8 @@
 #include <strings.h>
 
 namespace tavrel {
+
+namespace RecordKey = protocol::RecordKey;
 
 namespace {
 
@@ -30,10 +34,10 @@ using Block = std::array<std::uint8_t, MediaCodeBlockSize>;
 void DescribeCapacity(DiscDescription& description, std::uint32_t capacity) {
     if (capacity == 0) {
         description.SetField(Field::DiscCapacity, "[Not Supported By Method 2]");
-        description.AddRecordLine("BLANK_DISC_CAPACITY=NOT_SUPPORTED_BY_ADIP_0x00_M2");
+        description.AddRecordLine("%s=NOT_SUPPORTED_BY_ADIP_0x00_M2", RecordKey::BlankDiscCapacity);
     } else {
         description.SetField(Field::DiscCapacity, FormatCapacity(capacity));
-        description.AddRecordLine("BLANK_DISC_CAPACITY=%d", int(capacity));
+        description.AddRecordLine("%s=%d", RecordKey::BlankDiscCapacity, int(capacity));
     }
 }
 
@@ -42,11 +46,11 @@ void DescribeIds(DiscDescription& description, const AdipFields& fields, const B
     if (!fields.ManufacturerId.empty()) {
         description.SetField(Field::Manufacturer, "[" + DisplayText(fields.ManufacturerId) + "]");
         udi += fields.ManufacturerId;
-        description.AddRecordLine("MANUFACTURER_ID=%s", LineSafeText(fields.ManufacturerId).c_str());
+        description.AddRecordLine("%s=%s", RecordKey::ManufacturerId, LineSafeText(fields.ManufacturerId).c_str());
     } else {
         description.SetField(Field::Manufacturer, "[Not Present On Disc]");
         udi += "NO_ID_PRESENT";
-        description.AddRecordLine("MANUFACTURER_ID=NO_ID_PRESENT");
+        description.AddRecordLine("%s=NO_ID_PRESENT", RecordKey::ManufacturerId);
     }
     description.AddPasteText("DVD Media Code=" +
                              PrintableText(block.data() + AdipLayout::ManufacturerId,
@@ -54,11 +58,11 @@ void DescribeIds(DiscDescription& description, const AdipFields& fields, const B
     if (!fields.MediaTypeId.empty()) {
         description.SetField(Field::MediaType, "[" + DisplayText(fields.MediaTypeId) + "]");
         udi += "-" + fields.MediaTypeId;
-        description.AddRecordLine("MEDIA_TYPE_ID=%s", LineSafeText(fields.MediaTypeId).c_str());
+        description.AddRecordLine("%s=%s", RecordKey::MediaTypeId, LineSafeText(fields.MediaTypeId).c_str());
     } else {
         description.SetField(Field::MediaType, "[Not Present On Disc]");
         udi += "-???";
-        description.AddRecordLine("MEDIA_TYPE_ID=???");
+        description.AddRecordLine("%s=???", RecordKey::MediaTypeId);
     }
     char text[32];
     std::snprintf(text, sizeof text, "-%03d", fields.ProductRevision);
@@ -69,14 +73,14 @@ void DescribeIds(DiscDescription& description, const AdipFields& fields, const B
     } else {
         description.SetField(Field::ProductRevision, "[Not Specified]");
     }
-    description.AddRecordLine("PRODUCT_REV=%03d", fields.ProductRevision);
+    description.AddRecordLine("%s=%03d", RecordKey::ProductRevision, fields.ProductRevision);
 
     if (fields.ApplicationCode == 0)
         std::snprintf(text, sizeof text, "[General Purpose]");
     else
         std::snprintf(text, sizeof text, "[Restricted Use : %3d]", fields.ApplicationCode);
     description.SetField(Field::DiscApplicationCode, text);
-    description.AddRecordLine("DISC_APP_CODE=%s", WithoutBrackets(text).c_str());
+    description.AddRecordLine("%s=%s", RecordKey::DiscApplicationCode, WithoutBrackets(text).c_str());
 }
 
 // Every disc of the family is credited with 2.4x; each valid extended information block adds a speed.
@@ -85,7 +89,7 @@ void DescribeRecordingSpeeds(DiscDescription& description, PlusKind kind, const 
     bool warned = false;
     int index = 1;
     std::string speeds = "[2.4x";
-    description.AddRecordLine("DISC_REC_SPEED_%02d=2.4", index++);
+    description.AddRecordLine("%s%02d=2.4", RecordKey::DiscRecordingSpeedPrefix, index++);
     description.AddDebug("Extended Info Indicators = %02X", fields.Indicators);
     for (int n = 0; n < AdipLayout::ExtendedInfoBlocks; ++n) {
         if ((fields.Indicators & (1 << n)) == 0)
@@ -105,7 +109,7 @@ void DescribeRecordingSpeeds(DiscDescription& description, PlusKind kind, const 
             else
                 description.AddDebug("***Detected speed : +RW %s", name);
             speeds += std::string(" - ") + name + "x";
-            description.AddRecordLine("DISC_REC_SPEED_%02d=%s", index++, name);
+            description.AddRecordLine("%s%02d=%s", RecordKey::DiscRecordingSpeedPrefix, index++, name);
             if (!warned && strncasecmp(name, "EI", 2) == 0) {
                 description.AddStatus("Unknown Write Speeds Have Been Detected (EIx)");
                 description.AddStatus("An Upgrade Of 'Tavrel' Is Recommended");
@@ -116,7 +120,7 @@ void DescribeRecordingSpeeds(DiscDescription& description, PlusKind kind, const 
         }
     }
     description.SpeedLines = index - 1;
-    description.AddRecordLine("DISC_REC_SPEED_COUNT=%d", description.SpeedLines);
+    description.AddRecordLine("%s=%d", RecordKey::DiscRecordingSpeedCount, description.SpeedLines);
     description.SetField(Field::RecordingSpeeds, speeds + "]");
 }
 
@@ -141,11 +145,11 @@ DiscDescription DescribeAdipBlock(std::span<const std::uint8_t> bytes, std::uint
     description.SetField(Field::DiscType, texts.Label);
     std::string udi = texts.UdiPrefix;
     description.AddPasteText(texts.PasteLine);
-    description.AddRecordLine("%s", texts.RecordLine);
+    description.AddRecordLine("%s=%s", RecordKey::DiscType, texts.RecordValue);
     DescribeIds(description, fields, block, udi);
     DescribeRecordingSpeeds(description, kind, fields);
     description.SetField(Field::DiscIdentification, "[" + DisplayText(udi) + "]");
-    description.AddRecordLine("UNIQUE_DISC_ID=%s", LineSafeText(udi).c_str());
+    description.AddRecordLine("%s=%s", RecordKey::UniqueDiscId, LineSafeText(udi).c_str());
     description.Identified = true;
     return description;
 }

@@ -4,10 +4,13 @@
 
 #include "decode/CapacityText.h"
 #include "decode/ManufacturerName.h"
+#include "protocol/RecordKeys.h"
 
 #include <cstdio>
 
 namespace tavrel {
+
+namespace RecordKey = protocol::RecordKey;
 
 namespace {
 
@@ -92,19 +95,19 @@ DiscDescription DescribeAtip(const AtipInformation& atip) {
     const std::string leadInText = TimeText(leadIn, TimeForm::Shown);
     const std::string leadOutText = TimeText(leadOut, TimeForm::Shown);
     description.SetField(Field::DiscCapacity, CdCapacityText(capacity, leadOut));
-    description.AddRecordLine("BLANK_DISC_CAPACITY=%u", unsigned(capacity));
+    description.AddRecordLine("%s=%u", RecordKey::BlankDiscCapacity, unsigned(capacity));
     description.SetField(Field::DiscType, std::string("[") + type + "]");
-    description.AddRecordLine("DISC_TYPE=%s", type);
+    description.AddRecordLine("%s=%s", RecordKey::DiscType, type);
     description.SetField(Field::DiscSubType,
                          std::string("[") + (atip.Rewritable ? CdRwSubTypes : CdRSubTypes)[atip.SubType & 0x07] + "]");
     // The lead-in start is the manufacturer's code; the last possible lead-out start tells the disc's length.
     const std::string leadInCode = TimeText(leadIn, TimeForm::Code);
     const std::string leadOutCode = TimeText(leadOut, TimeForm::Code);
-    description.AddRecordLine("MANUFACTURER_ID=%s", leadInCode.c_str());
-    description.AddRecordLine("MEDIA_TYPE_ID=%s", leadOutCode.c_str());
-    description.AddRecordLine("PRODUCT_REV=NOT_SUPPORTED_BY_THIS_DISC_TYPE");
-    description.AddRecordLine("DISC_APP_CODE=NOT_SUPPORTED_BY_THIS_DISC_TYPE");
-    description.AddRecordLine("DISC_REC_SPEED_COUNT=0");
+    description.AddRecordLine("%s=%s", RecordKey::ManufacturerId, leadInCode.c_str());
+    description.AddRecordLine("%s=%s", RecordKey::MediaTypeId, leadOutCode.c_str());
+    description.AddRecordLine("%s=NOT_SUPPORTED_BY_THIS_DISC_TYPE", RecordKey::ProductRevision);
+    description.AddRecordLine("%s=NOT_SUPPORTED_BY_THIS_DISC_TYPE", RecordKey::DiscApplicationCode);
+    description.AddRecordLine("%s=0", RecordKey::DiscRecordingSpeedCount);
     description.SetField(Field::AtipLeadIn, "[" + leadInText + "]");
     description.SetField(Field::AtipLeadOut, "[" + leadOutText + "]");
     description.Facts.AtipLeadIn = leadInText;
@@ -115,7 +118,7 @@ DiscDescription DescribeAtip(const AtipInformation& atip) {
                          description.ManufacturerName ? "[" + *description.ManufacturerName + "]" : NotAvailable);
     const std::string udi = std::string(type) + ":" + leadInCode + "-" + leadOutCode;
     description.SetField(Field::DiscIdentification, "[" + udi + "]");
-    description.AddRecordLine("UNIQUE_DISC_ID=%s", udi.c_str());
+    description.AddRecordLine("%s=%s", RecordKey::UniqueDiscId, udi.c_str());
     description.Identified = true;
     return description;
 }

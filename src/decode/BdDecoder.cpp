@@ -5,10 +5,13 @@
 #include "decode/BdDescription.h"
 #include "decode/MediaCodeListing.h"
 #include "decode/WriteSpeedReport.h"
+#include "protocol/RecordKeys.h"
 
 #include <array>
 
 namespace tavrel {
+
+namespace RecordKey = protocol::RecordKey;
 
 std::uint32_t ReadBlankCapacity(DecodeContext& context) {
     std::array<std::uint8_t, Mmc::FormatCapacitiesReplyLength> formats{};
@@ -30,7 +33,7 @@ std::uint32_t ReadBlankCapacity(DecodeContext& context) {
 }
 
 bool DecodeBd(DecodeContext& context, const BdDiscInformation& info, std::uint16_t currentProfile) {
-    context.Record.AddDataLine("RETRIEVAL_METHOD=DI_BD_0x00");
+    context.Record.AddDataLine("%s=DI_BD_0x00", RecordKey::RetrievalMethod);
     ListDiscBytes(context, info.Unit, "** INFO : Format 00h (BD) - First Disc Information Unit (112 Bytes)");
     context.Log.PrintStatus("Disc Information Read Completed Without Errors");
     const std::uint32_t capacity = ReadBlankCapacity(context);

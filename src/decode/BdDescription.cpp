@@ -6,6 +6,7 @@
 #include "decode/DiscTypeTexts.h"
 #include "decode/ManufacturerName.h"
 #include "drivelib/MmcCommands.h"
+#include "protocol/RecordKeys.h"
 #include "text/OutsideText.h"
 
 #include <algorithm>
@@ -13,18 +14,20 @@
 
 namespace tavrel {
 
+namespace RecordKey = protocol::RecordKey;
+
 namespace {
 
 constexpr DiscTypeTexts BdRTexts[] = {
-    {"[BD-R]", "BD-R:", "", "DISC_TYPE=BD-R"},
-    {"[BD-R DL]", "BD-R-DL:", "", "DISC_TYPE=BD-R-DL"},
-    {"[BD-R TL]", "BD-R-TL:", "", "DISC_TYPE=BD-R-TL"},
-    {"[BD-R QL]", "BD-R-QL:", "", "DISC_TYPE=BD-R-QL"},
+    {"[BD-R]", "BD-R:", "", "BD-R"},
+    {"[BD-R DL]", "BD-R-DL:", "", "BD-R-DL"},
+    {"[BD-R TL]", "BD-R-TL:", "", "BD-R-TL"},
+    {"[BD-R QL]", "BD-R-QL:", "", "BD-R-QL"},
 };
 constexpr DiscTypeTexts BdReTexts[] = {
-    {"[BD-RE]", "BD-RE:", "", "DISC_TYPE=BD-RE"},
-    {"[BD-RE DL]", "BD-RE-DL:", "", "DISC_TYPE=BD-RE-DL"},
-    {"[BD-RE TL]", "BD-RE-TL:", "", "DISC_TYPE=BD-RE-TL"},
+    {"[BD-RE]", "BD-RE:", "", "BD-RE"},
+    {"[BD-RE DL]", "BD-RE-DL:", "", "BD-RE-DL"},
+    {"[BD-RE TL]", "BD-RE-TL:", "", "BD-RE-TL"},
 };
 
 // What a BD profile says the disc is; null for a profile that is not a BD one.
@@ -51,20 +54,20 @@ void DescribeIds(DiscDescription& description, const BdDiscInformation& info, st
     if (!info.ManufacturerId.empty()) {
         description.SetField(Field::Manufacturer, "[" + DisplayText(info.ManufacturerId) + "]");
         udi += info.ManufacturerId;
-        description.AddRecordLine("MANUFACTURER_ID=%s", LineSafeText(info.ManufacturerId).c_str());
+        description.AddRecordLine("%s=%s", RecordKey::ManufacturerId, LineSafeText(info.ManufacturerId).c_str());
     } else {
         description.SetField(Field::Manufacturer, "[Not Present On Disc]");
         udi += "NO_ID_PRESENT";
-        description.AddRecordLine("MANUFACTURER_ID=NO_ID_PRESENT");
+        description.AddRecordLine("%s=NO_ID_PRESENT", RecordKey::ManufacturerId);
     }
     if (!info.MediaTypeId.empty()) {
         description.SetField(Field::MediaType, "[" + DisplayText(info.MediaTypeId) + "]");
         udi += "-" + info.MediaTypeId;
-        description.AddRecordLine("MEDIA_TYPE_ID=%s", LineSafeText(info.MediaTypeId).c_str());
+        description.AddRecordLine("%s=%s", RecordKey::MediaTypeId, LineSafeText(info.MediaTypeId).c_str());
     } else {
         description.SetField(Field::MediaType, "[Not Present On Disc]");
         udi += "-???";
-        description.AddRecordLine("MEDIA_TYPE_ID=???");
+        description.AddRecordLine("%s=???", RecordKey::MediaTypeId);
     }
     if (!IsText(info.ManufacturerId) || !IsText(info.MediaTypeId))
         description.AddStatus("** WARNING : Disc Information Holds IDs With Bytes That Are Not Text (Shown As Read)");
@@ -73,10 +76,10 @@ void DescribeIds(DiscDescription& description, const BdDiscInformation& info, st
     udi += text;
     std::snprintf(text, sizeof text, "[%03d]", info.ProductRevision);
     description.SetField(Field::ProductRevision, text);
-    description.AddRecordLine("PRODUCT_REV=%03d", info.ProductRevision);
-    description.AddRecordLine("DISC_APP_CODE=NOT_SUPPORTED_BY_THIS_DISC_TYPE");
+    description.AddRecordLine("%s=%03d", RecordKey::ProductRevision, info.ProductRevision);
+    description.AddRecordLine("%s=NOT_SUPPORTED_BY_THIS_DISC_TYPE", RecordKey::DiscApplicationCode);
     // The rated speeds lie in the private part of the unit: none is recorded.
-    description.AddRecordLine("DISC_REC_SPEED_COUNT=0");
+    description.AddRecordLine("%s=0", RecordKey::DiscRecordingSpeedCount);
 }
 
 void DescribeManufacturerName(DiscDescription& description, const std::string& manufacturerId) {
@@ -123,13 +126,13 @@ DiscDescription DescribeBdDiscInformation(const BdDiscInformation& info, std::ui
                               profileName, unsigned(currentProfile), diInName);
     if (capacity == 0) {
         description.SetField(Field::DiscCapacity, "[Not Reported By Drive]");
-        description.AddRecordLine("BLANK_DISC_CAPACITY=NOT_REPORTED_BY_DRIVE");
+        description.AddRecordLine("%s=NOT_REPORTED_BY_DRIVE", RecordKey::BlankDiscCapacity);
     } else {
         description.SetField(Field::DiscCapacity, FormatCapacity(capacity));
-        description.AddRecordLine("BLANK_DISC_CAPACITY=%u", unsigned(capacity));
+        description.AddRecordLine("%s=%u", RecordKey::BlankDiscCapacity, unsigned(capacity));
     }
     description.SetField(Field::DiscType, texts->Label);
-    description.AddRecordLine("%s", texts->RecordLine);
+    description.AddRecordLine("%s=%s", RecordKey::DiscType, texts->RecordValue);
     std::string udi = texts->UdiPrefix;
     DescribeIds(description, info, udi);
     description.SetField(Field::Layers,
@@ -137,7 +140,7 @@ DiscDescription DescribeBdDiscInformation(const BdDiscInformation& info, std::ui
     description.Facts.Layers = info.Layers;
     DescribeManufacturerName(description, info.ManufacturerId);
     description.SetField(Field::DiscIdentification, "[" + DisplayText(udi) + "]");
-    description.AddRecordLine("UNIQUE_DISC_ID=%s", LineSafeText(udi).c_str());
+    description.AddRecordLine("%s=%s", RecordKey::UniqueDiscId, LineSafeText(udi).c_str());
     description.Identified = true;
     return description;
 }

@@ -5,13 +5,16 @@
 #include "decode/AtipDescription.h"
 #include "decode/MediaCodeListing.h"
 #include "decode/WriteSpeedReport.h"
+#include "protocol/RecordKeys.h"
 
 #include <algorithm>
 
 namespace tavrel {
 
+namespace RecordKey = protocol::RecordKey;
+
 bool DecodeCd(DecodeContext& context, std::span<const std::uint8_t> reply, const AtipInformation& atip) {
-    context.Record.AddDataLine("RETRIEVAL_METHOD=ATIP_0x04");
+    context.Record.AddDataLine("%s=ATIP_0x04", RecordKey::RetrievalMethod);
     ListDiscBytes(context, reply.first(std::min(reply.size(), atip.Length)),
                   "** INFO : READ TOC/PMA/ATIP Format 4 - ATIP (Header Included)");
     context.Log.PrintStatus("ATIP Read Completed Without Errors");

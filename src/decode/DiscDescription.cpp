@@ -2,6 +2,8 @@
 // A disc's description as a value, and the step that shows it and writes its record lines.
 #include "decode/DiscDescription.h"
 
+#include "text/BoundedFormat.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -13,8 +15,7 @@ namespace {
 // Formats as the record and the log windows do: bounded by their 10000-byte buffer.
 std::string Formatted(const char* format, va_list args) {
     std::string text(MessageBufferSize, '\0');
-    const int written = std::vsnprintf(text.data(), text.size(), format, args);
-    text.resize(written < 0 ? 0 : std::min<std::size_t>(std::size_t(written), MessageBufferSize - 1));
+    text.resize(FormatInto(text.data(), text.size(), format, args).size());
     return text;
 }
 

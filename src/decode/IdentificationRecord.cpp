@@ -2,6 +2,8 @@
 // The identification record: formatting and appending KEY=VALUE lines.
 #include "decode/IdentificationRecord.h"
 
+#include "text/BoundedFormat.h"
+
 #include "text/OutsideText.h"
 
 #include <algorithm>
@@ -13,12 +15,9 @@ namespace tavrel {
 void IdentificationRecord::AddDataLine(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const int written = std::vsnprintf(buffer_, sizeof buffer_, format, args);
+    const std::string_view line = FormatInto(buffer_, sizeof buffer_, format, args);
     va_end(args);
-    if (written < 0)
-        buffer_[0] = '\0';
-    AddText(
-        std::string_view(buffer_, std::min<std::size_t>(written < 0 ? 0 : std::size_t(written), sizeof buffer_ - 1)));
+    AddText(line);
 }
 
 void IdentificationRecord::AddText(std::string_view line) {

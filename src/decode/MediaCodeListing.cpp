@@ -2,11 +2,15 @@
 // The 'Media Code'-block listing, its MEDIA_CODE record lines and the outside-site paste text.
 #include "decode/MediaCodeListing.h"
 
+#include "protocol/RecordKeys.h"
+
 #include "decode/CapacityText.h"
 
 #include <cstdio>
 
 namespace tavrel {
+
+namespace RecordKey = protocol::RecordKey;
 
 namespace {
 
@@ -52,15 +56,16 @@ void ListMediaCodeBlock(DecodeContext& context, MediaCodeBuffer& buffer, BlockKi
     std::size_t length = (discardHeader ? 0 : ResponseHeaderSize) + MediaCodeBlockSize;
     if (context.Options.ReduceTransferLength) {
         context.Log.PrintMediaBlock("** WARNING : 'Media Code'-Block Is Only Partially Retrieved");
-        context.Record.AddDataLine("APPLICATION_REDUCED_MEDIA_CODE_BLOCK=TRUE");
+        context.Record.AddDataLine("%s=TRUE", RecordKey::ApplicationReducedMediaCodeBlock);
         length = discardHeader ? PartialListingWithoutHeader : PartialListingWithHeader;
     }
     context.Listing.DumpToRecord = false;
     context.Drive.HexDump(buffer.data() + start, length, ChannelListing, DumpOffset);
 
-    context.Record.AddDataLine("MEDIA_CODE_COUNT=16");
+    context.Record.AddDataLine("%s=16", RecordKey::MediaCodeCount);
     context.Listing.DumpToRecord = true;
     context.Listing.RecordIndex = 1;
+    context.Listing.RecordKeyPrefix = RecordKey::MediaCodePrefix;
     context.Drive.HexDump(buffer.data() + ResponseHeaderSize, MediaCodeBlockSize, ChannelListing, DumpOffset);
     context.Listing.DumpToRecord = false;
     context.Log.ScrollToTop(LogWindowId::MediaBlock);
@@ -71,9 +76,10 @@ void ListDiscBytes(DecodeContext& context, std::span<const std::uint8_t> bytes, 
     context.Log.PrintMediaBlock("%s", sourceLine);
     context.Listing.DumpToRecord = false;
     context.Drive.HexDump(bytes.data(), bytes.size(), ChannelListing, DumpOffset);
-    context.Record.AddDataLine("MEDIA_CODE_COUNT=%d", int((bytes.size() + 15) / 16));
+    context.Record.AddDataLine("%s=%d", RecordKey::MediaCodeCount, int((bytes.size() + 15) / 16));
     context.Listing.DumpToRecord = true;
     context.Listing.RecordIndex = 1;
+    context.Listing.RecordKeyPrefix = RecordKey::MediaCodePrefix;
     context.Drive.HexDump(bytes.data(), bytes.size(), ChannelListing, DumpOffset);
     context.Listing.DumpToRecord = false;
     context.Log.ScrollToTop(LogWindowId::MediaBlock);

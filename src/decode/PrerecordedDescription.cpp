@@ -2,6 +2,8 @@
 // The DVD-R/-RW description: pre-recorded information bytes to type, capacity, IDs, speeds and identifier.
 #include "decode/PrerecordedDescription.h"
 
+#include "protocol/RecordKeys.h"
+
 #include "decode/CapacityText.h"
 #include "decode/DiscTypeTexts.h"
 #include "decode/PrerecordedBlock.h"
@@ -11,6 +13,8 @@
 #include <array>
 
 namespace tavrel {
+
+namespace RecordKey = protocol::RecordKey;
 
 namespace {
 
@@ -59,27 +63,27 @@ void LogFieldIds(DiscDescription& description, const PrerecordedFields& fields) 
 void DescribeRecordingSpeeds(DiscDescription& description, const PrerecordedFields& fields, SpeedFlags declared) {
     int index = 1;
     std::string label = "[1x";
-    description.AddRecordLine("DISC_REC_SPEED_%02d=1", index++);
+    description.AddRecordLine("%s%02d=1", RecordKey::DiscRecordingSpeedPrefix, index++);
     if (declared.Write2x) {
         label += " - 2x";
-        description.AddRecordLine("DISC_REC_SPEED_%02d=2", index++);
+        description.AddRecordLine("%s%02d=2", RecordKey::DiscRecordingSpeedPrefix, index++);
     } else if (!fields.IsMinusRw()) {
         // Every DVD-R writes at 2x, whether or not its pre-recorded information says so.
         label += " - (2x)";
-        description.AddRecordLine("DISC_REC_SPEED_%02d=2", index++);
-        description.AddRecordLine("ASSUMED_MINUS_R_2X_WRITE=TRUE");
+        description.AddRecordLine("%s%02d=2", RecordKey::DiscRecordingSpeedPrefix, index++);
+        description.AddRecordLine("%s=TRUE", RecordKey::AssumedMinusR2xWrite);
     }
     if (declared.Write4x) {
         label += " - 4x";
-        description.AddRecordLine("DISC_REC_SPEED_%02d=4", index++);
+        description.AddRecordLine("%s%02d=4", RecordKey::DiscRecordingSpeedPrefix, index++);
     }
     if (declared.Write6xOrMore) {
         label += " - (>=6x)";
-        description.AddRecordLine("DISC_REC_SPEED_%02d=(>=6x)", index++);
+        description.AddRecordLine("%s%02d=(>=6x)", RecordKey::DiscRecordingSpeedPrefix, index++);
     }
     description.SetField(Field::RecordingSpeeds, label + "]");
     description.SpeedLines = index - 1;
-    description.AddRecordLine("DISC_REC_SPEED_COUNT=%d", description.SpeedLines);
+    description.AddRecordLine("%s=%d", RecordKey::DiscRecordingSpeedCount, description.SpeedLines);
 }
 
 } // namespace
@@ -95,10 +99,10 @@ DiscDescription DescribePrerecordedBlock(std::span<const std::uint8_t> bytes) {
     description.SetField(Field::DiscType, texts.Label);
     std::string udi = texts.UdiPrefix;
     description.AddPasteText(texts.PasteLine);
-    description.AddRecordLine("%s", texts.RecordLine);
+    description.AddRecordLine("%s=%s", RecordKey::DiscType, texts.RecordValue);
 
     description.SetField(Field::DiscCapacity, FormatCapacity(fields.Capacity()));
-    description.AddRecordLine("BLANK_DISC_CAPACITY=%d", int(fields.Capacity()));
+    description.AddRecordLine("%s=%d", RecordKey::BlankDiscCapacity, int(fields.Capacity()));
 
     const std::string manufacturer = fields.ManufacturerId();
     description.AddPasteText(
@@ -108,18 +112,18 @@ DiscDescription DescribePrerecordedBlock(std::span<const std::uint8_t> bytes) {
     if (manufacturer.empty()) {
         description.SetField(Field::Manufacturer, "[Not Present On Disc]");
         udi += "NO_ID_PRESENT";
-        description.AddRecordLine("MANUFACTURER_ID=NO_ID_PRESENT");
+        description.AddRecordLine("%s=NO_ID_PRESENT", RecordKey::ManufacturerId);
     } else {
         description.SetField(Field::Manufacturer, "[" + DisplayText(manufacturer) + "]");
         udi += manufacturer;
-        description.AddRecordLine("MANUFACTURER_ID=%s", LineSafeText(manufacturer).c_str());
+        description.AddRecordLine("%s=%s", RecordKey::ManufacturerId, LineSafeText(manufacturer).c_str());
     }
-    description.AddRecordLine("MEDIA_TYPE_ID=NOT_SUPPORTED_BY_THIS_DISC_TYPE");
-    description.AddRecordLine("PRODUCT_REV=NOT_SUPPORTED_BY_THIS_DISC_TYPE");
+    description.AddRecordLine("%s=NOT_SUPPORTED_BY_THIS_DISC_TYPE", RecordKey::MediaTypeId);
+    description.AddRecordLine("%s=NOT_SUPPORTED_BY_THIS_DISC_TYPE", RecordKey::ProductRevision);
 
     const std::string application = ApplicationCodeText(description, fields.ApplicationCode);
     description.SetField(Field::DiscApplicationCode, application);
-    description.AddRecordLine("DISC_APP_CODE=%s", WithoutBrackets(application).c_str());
+    description.AddRecordLine("%s=%s", RecordKey::DiscApplicationCode, WithoutBrackets(application).c_str());
 
     LogExtensionCode(description, fields.ExtensionCode);
     LogFieldIds(description, fields);
@@ -130,10 +134,10 @@ DiscDescription DescribePrerecordedBlock(std::span<const std::uint8_t> bytes) {
     if (declared != fields.FromFields()) {
         description.AddMediaBlockTop("** WARNING : Reported Medium Info Is Correct But Hex Dump Is Incomplete");
         description.AddMediaBlockTop("** WARNING : Drive Is Unable To Return The Entire 'Media Code'-Block");
-        description.AddRecordLine("DRIVE_REDUCED_MEDIA_CODE_BLOCK=TRUE");
+        description.AddRecordLine("%s=TRUE", RecordKey::DriveReducedMediaCodeBlock);
     }
 
-    description.AddRecordLine("UNIQUE_DISC_ID=%s", LineSafeText(udi).c_str());
+    description.AddRecordLine("%s=%s", RecordKey::UniqueDiscId, LineSafeText(udi).c_str());
     description.SetField(Field::DiscIdentification, "[" + DisplayText(udi) + "]");
     description.Identified = true;
     return description;

@@ -2,6 +2,8 @@
 // The drive's write speeds for the disc: GET PERFORMANCE and MODE SENSE page 2Ah.
 #include "decode/WriteSpeedReport.h"
 
+#include "protocol/RecordKeys.h"
+
 #include "decode/NominalSpeedTable.h"
 #include "drivelib/MmcReplies.h"
 #include "text/OutsideText.h"
@@ -9,6 +11,8 @@
 #include <algorithm>
 
 namespace tavrel {
+
+namespace RecordKey = protocol::RecordKey;
 
 namespace {
 
@@ -29,7 +33,7 @@ bool ListPerformanceDescriptors(DecodeContext& context) {
                          anyInvalid;
         }
     }
-    context.Record.AddDataLine("DRIVE_SPEED_DESC_COUNT=%d", context.Listing.RecordIndex - 1);
+    context.Record.AddDataLine("%s=%d", RecordKey::DriveSpeedCount, context.Listing.RecordIndex - 1);
     if (!seen)
         log.PrintDevice("** WARNING : Drive Did Not Report Any Write Speed Descriptors");
     return anyInvalid;
@@ -100,7 +104,8 @@ bool DescriptorLine(DecodeContext& context, DriveSpeed::Source source, int index
     context.Log.PrintDevice("Descriptor #%d = %5d KBPS (%.2fx) - %s %s", index + 1, int(kbps), double(multiple),
                             RotationText(rotation), suffix);
     if (valid && source == DriveSpeed::Source::GetPerformance)
-        context.Record.AddDataLine("DRIVE_SPEED_DESC_%02d=%.1f", context.Listing.RecordIndex++, double(multiple));
+        context.Record.AddDataLine("%s%02d=%.1f", RecordKey::DriveSpeedPrefix, context.Listing.RecordIndex++,
+                                   double(multiple));
     context.Log.StatusColour = Colour::Black;
     context.Sheets.DriveSpeeds.push_back({source, index + 1, kbps, double(multiple), RotationText(rotation), valid});
     return !valid;

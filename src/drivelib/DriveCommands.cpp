@@ -21,8 +21,8 @@ void DriveCommands::OnListingLine(std::string_view text) {
         return;
     }
     char line[TraceLineSize + 32];
-    const int length =
-        std::snprintf(line, sizeof line, "MEDIA_CODE_%02d=%.*s", route.RecordIndex, int(text.size()), text.data());
+    const int length = std::snprintf(line, sizeof line, "%s%02d=%.*s", route.RecordKeyPrefix, route.RecordIndex,
+                                     int(text.size()), text.data());
     output_->RecordText(std::string_view(line, std::size_t(std::clamp(length, 0, int(sizeof line) - 1))));
     ++route.RecordIndex;
 }

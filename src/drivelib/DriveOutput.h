@@ -6,10 +6,11 @@
 namespace tavrel {
 
 // Where the listing lines go: the 'Media Code'-block window, or, while DumpToRecord is set, the
-// identification record as numbered MEDIA_CODE lines.
+// identification record as lines numbered after RecordKeyPrefix ("MEDIA_CODE_01=...").
 struct ListingRoute {
     bool DumpToRecord = false;
     int RecordIndex = 1;
+    const char* RecordKeyPrefix = "";
 };
 
 // The program's side of the library's text: implemented by the main window's model, the command-line

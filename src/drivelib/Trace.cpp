@@ -2,6 +2,8 @@
 // The trace block written after a command: header, CDB, sense and data-transfer lines, and a dump.
 #include "drivelib/Aspi.h"
 
+#include "text/BoundedFormat.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -23,10 +25,8 @@ public:
             return;
         va_list args;
         va_start(args, format);
-        const int written = std::vsnprintf(line_ + used_, sizeof line_ - used_, format, args);
+        used_ += FormatInto(line_ + used_, sizeof line_ - used_, format, args).size();
         va_end(args);
-        if (written > 0)
-            used_ = std::min(sizeof line_ - 1, used_ + std::size_t(written));
     }
     std::string_view Text() const { return std::string_view(line_, used_); }
 

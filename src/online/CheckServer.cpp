@@ -2,6 +2,8 @@
 // The web transport's retrieval: navigation, the poll timer's ticks, the reply and its callback.
 #include "online/CheckServer.h"
 
+#include "text/BoundedFormat.h"
+
 #include "online/TransportFiles.h"
 
 #include <QFile>
@@ -54,10 +56,8 @@ void CheckServer::Print(const char* format, ...) {
     char line[TransportLineSize];
     va_list args;
     va_start(args, format);
-    const int written = std::vsnprintf(line, sizeof line, format, args);
+    FormatInto(line, sizeof line, format, args);
     va_end(args);
-    if (written < 0)
-        line[0] = '\0';
     log_.PrintDebug("%s", line);
 }
 

@@ -2,6 +2,8 @@
 // Reversible escaping of outside texts for settings key names.
 #include "online/SettingsKeyText.h"
 
+#include "text/HexDigits.h"
+
 #include <cstring>
 
 namespace tavrel {
@@ -13,20 +15,9 @@ bool Plain(unsigned char c) {
            (c != 0 && std::strchr(" -._[]()+", c) != nullptr);
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 } // namespace
 
 std::string EscapeKeyText(std::string_view text) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
     std::string name;
     name.reserve(text.size());
     for (const char c : text) {
@@ -36,8 +27,8 @@ std::string EscapeKeyText(std::string_view text) {
             continue;
         }
         name += '%';
-        name += Digits[byte >> 4];
-        name += Digits[byte & 0x0F];
+        name += UpperHexDigits[byte >> 4];
+        name += UpperHexDigits[byte & 0x0F];
     }
     return name;
 }
@@ -52,8 +43,8 @@ std::optional<std::string> UnescapeKeyText(std::string_view name) {
         }
         if (i + 2 >= name.size())
             return std::nullopt;
-        const int high = HexValue(name[i + 1]);
-        const int low = HexValue(name[i + 2]);
+        const int high = HexDigitValue(name[i + 1]);
+        const int low = HexDigitValue(name[i + 2]);
         if (high < 0 || low < 0)
             return std::nullopt;
         text += char(high * 16 + low);

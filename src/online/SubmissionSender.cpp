@@ -2,6 +2,11 @@
 // Building, sending and answering a submission, with the server log lines.
 #include "online/SubmissionSender.h"
 
+#include "text/BoundedFormat.h"
+
+#include "protocol/RecordKeys.h"
+#include "protocol/RecordLine.h"
+
 #include "protocol/PostBody.h"
 
 #include <algorithm>
@@ -11,12 +16,14 @@
 
 namespace tavrel {
 
+namespace RecordKey = protocol::RecordKey;
+
 namespace {
 
 constexpr const char* Asterisks48 = "************************************************";
 constexpr const char* Asterisks29 = "*****************************";
 constexpr const char* Asterisks37 = "*************************************";
-constexpr std::string_view StatusKey = "SUBMIT_STATUS=";
+const std::string StatusKey = std::string(protocol::ReplyKey::SubmitStatus) + "=";
 
 // Trimmed of leading and trailing blanks and control characters.
 std::string Trimmed(const std::string& line) {
@@ -36,27 +43,28 @@ bool IsStatusLine(const std::string& trimmed) {
 }
 
 SubmitOutcome OutcomeOf(const std::string& statusLine) {
-    if (statusLine == "SUBMIT_STATUS=PASS")
+    const std::optional<std::string_view> status = protocol::KeyValueOf(statusLine, protocol::ReplyKey::SubmitStatus);
+    if (status == protocol::SubmitStatus::Pass)
         return SubmitOutcome::Pass;
-    if (statusLine == "SUBMIT_STATUS=FAIL")
+    if (status == protocol::SubmitStatus::Fail)
         return SubmitOutcome::Fail;
-    if (statusLine == "SUBMIT_STATUS=REJECT")
+    if (status == protocol::SubmitStatus::Reject)
         return SubmitOutcome::Reject;
     return SubmitOutcome::NoAnswer;
 }
 
 } // namespace
 
-const char* RatingLine(UserRating rating) {
+std::string RatingLine(UserRating rating) {
     switch (rating) {
     case UserRating::Good:
-        return "USER_RATING=GOOD_RATING";
+        return protocol::KeyValueLine(RecordKey::UserRating, protocol::Rating::Good);
     case UserRating::Average:
-        return "USER_RATING=AVERAGE_RATING";
+        return protocol::KeyValueLine(RecordKey::UserRating, protocol::Rating::Average);
     case UserRating::Bad:
-        return "USER_RATING=BAD_RATING";
+        return protocol::KeyValueLine(RecordKey::UserRating, protocol::Rating::Bad);
     case UserRating::NoRating:
-        return "USER_RATING=NO_RATING";
+        return protocol::KeyValueLine(RecordKey::UserRating, protocol::Rating::None);
     case UserRating::Unset:
         break;
     }
@@ -96,21 +104,19 @@ bool SubmissionSender::AppendExtras(IdentificationRecord& record, const std::str
     if (extrasAppended_)
         return false;
     extrasAppended_ = true;
-    record.AddDataLine("EXTRA_INFO_COUNT=2");
-    record.AddDataLine("EXTRA_INFO_01=%s", remark1.c_str());
-    record.AddDataLine("EXTRA_INFO_02=%s", remark2.c_str());
+    record.AddDataLine("%s=2", RecordKey::ExtraInfoCount);
+    record.AddDataLine("%s=%s", RecordKey::ExtraInfo1, remark1.c_str());
+    record.AddDataLine("%s=%s", RecordKey::ExtraInfo2, remark2.c_str());
     if (rating != UserRating::Unset)
-        record.AddDataLine("%s", RatingLine(rating));
+        record.AddDataLine("%s", RatingLine(rating).c_str());
     return true;
 }
 
 void SubmissionSender::AddServerLine(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const int written = std::vsnprintf(buffer_, sizeof buffer_, format, args);
+    FormatInto(buffer_, sizeof buffer_, format, args);
     va_end(args);
-    if (written < 0)
-        buffer_[0] = '\0';
     serverMemo_.emplace_back(buffer_);
     log_.PrintDebug("%s", buffer_);
     if (ServerLineAdded)
@@ -125,7 +131,7 @@ void SubmissionSender::BuildPostData(const std::vector<std::string>& recordLines
         log_.PrintDebug("%s", line.c_str());
     log_.PrintDebug("<<< END : DATA SENT TO SERVER (NOT URL encoded)");
     log_.PrintDebug("%s", Asterisks48);
-    postData_ = online::BuildPostBody(recordLines);
+    postData_ = protocol::BuildPostBody(recordLines);
     serverMemo_.clear();
     if (ServerLogCleared)
         ServerLogCleared();

@@ -21,7 +21,7 @@ enum class SubmitOutcome { None, Sending, Pass, Fail, Reject, NoAnswer };
 constexpr std::size_t MaxRemarkCharacters = 80;
 
 // "USER_RATING=GOOD_RATING" and its siblings; empty for Unset.
-const char* RatingLine(UserRating rating);
+std::string RatingLine(UserRating rating);
 // The dialog's status text of an outcome ("SUCCESSFUL - Server Returned 'GOOD'-Status.", ...).
 const char* SubmitStatusText(SubmitOutcome outcome);
 

@@ -44,7 +44,7 @@ bool ReadReplyLines(const std::string& path, std::size_t maxBytes, std::vector<s
         return false;
     const QByteArray bytes = file.read(qint64(maxBytes));
     cut = !file.atEnd();
-    lines = online::ParseReplyLines(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    lines = protocol::ParseReplyLines(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     return true;
 }
 

@@ -2,6 +2,8 @@
 // The version check: throttle, counter request, reply handling and the first-run notice.
 #include "online/VersionCheck.h"
 
+#include "protocol/RecordKeys.h"
+
 #include "protocol/FormEncoding.h"
 #include "settings/LoadSettings.h"
 
@@ -12,7 +14,7 @@ namespace tavrel {
 
 namespace {
 
-constexpr std::string_view VersionKey = "CURRENTVERSION=";
+const std::string VersionKey = std::string(protocol::ReplyKey::CurrentVersion) + "=";
 constexpr std::size_t VersionLength = 500; // characters 16 to 515 of the line
 
 std::string UpperAscii(std::string text) {
@@ -88,10 +90,10 @@ void VersionCheck::HourlyThrottle() {
 
 std::string VersionCheck::CounterRequest() const {
     const std::string pairs[] = {
-        online::UrlEncodePair("V=" + facts_.VersionCode),
-        online::UrlEncodePair("B=" + std::to_string(ButtonImage ? ButtonImage() : 0)),
-        online::UrlEncodePair("I=" + (InstallationId ? InstallationId() : std::string())),
-        online::UrlEncodePair("C=" + std::to_string(IdentifyCounter ? IdentifyCounter() : 0)),
+        protocol::UrlEncodePair("V=" + facts_.VersionCode),
+        protocol::UrlEncodePair("B=" + std::to_string(ButtonImage ? ButtonImage() : 0)),
+        protocol::UrlEncodePair("I=" + (InstallationId ? InstallationId() : std::string())),
+        protocol::UrlEncodePair("C=" + std::to_string(IdentifyCounter ? IdentifyCounter() : 0)),
     };
     return endpoints_.CounterScript + "?" + pairs[0] + "&" + pairs[1] + "&" + pairs[2] + "&" + pairs[3];
 }

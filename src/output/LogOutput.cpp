@@ -2,6 +2,8 @@
 // The five message outputs: formatting into fixed buffers and appending lines.
 #include "output/LogOutput.h"
 
+#include "text/BoundedFormat.h"
+
 #include "text/OutsideText.h"
 
 #include <algorithm>
@@ -15,12 +17,7 @@ namespace {
 
 // Formats into a fixed buffer; a message that does not fit is cut (the text ends within the buffer).
 std::string_view Format(char* buffer, const char* format, va_list args) {
-    const int written = std::vsnprintf(buffer, MessageBufferSize, format, args);
-    if (written < 0) {
-        buffer[0] = '\0';
-        return {};
-    }
-    return std::string_view(buffer, std::min<std::size_t>(std::size_t(written), MessageBufferSize - 1));
+    return FormatInto(buffer, MessageBufferSize, format, args);
 }
 
 } // namespace

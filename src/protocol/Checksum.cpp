@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <zlib.h>
 
-namespace tavrel::online {
+namespace tavrel::protocol {
 
 std::uint32_t StringCrc32(std::string_view text) {
     const uLong initial = crc32_z(0L, Z_NULL, 0);
@@ -19,4 +19,4 @@ std::string ChecksumText(std::uint32_t crc) {
     return text;
 }
 
-} // namespace tavrel::online
+} // namespace tavrel::protocol

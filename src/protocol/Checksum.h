@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tavrel::online {
+namespace tavrel::protocol {
 
 // The standard CRC-32 (reflected, initial value all ones, result complemented; zlib's crc32) over the
 // text's bytes.
@@ -15,4 +15,4 @@ std::uint32_t StringCrc32(std::string_view text);
 // (0ABCDEF1 gives " ABCDEF1"). Form encoding then sends each leading space as "+".
 std::string ChecksumText(std::uint32_t crc);
 
-} // namespace tavrel::online
+} // namespace tavrel::protocol

@@ -2,26 +2,16 @@
 // Form encoding and decoding of query strings and POST bodies.
 #include "protocol/FormEncoding.h"
 
+#include "text/HexDigits.h"
+
 #include <algorithm>
 
-namespace tavrel::online {
+namespace tavrel::protocol {
 
 namespace {
 
-constexpr char HexDigits[] = "0123456789ABCDEF";
-
 bool IsAsciiAlphanumeric(unsigned char byte) {
     return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9');
-}
-
-int HexValue(char digit) {
-    if (digit >= '0' && digit <= '9')
-        return digit - '0';
-    if (digit >= 'A' && digit <= 'F')
-        return digit - 'A' + 10;
-    if (digit >= 'a' && digit <= 'f')
-        return digit - 'a' + 10;
-    return -1;
 }
 
 } // namespace
@@ -37,8 +27,8 @@ std::string UrlEncode(std::string_view text) {
             encoded += '+';
         } else {
             encoded += '%';
-            encoded += HexDigits[byte >> 4];
-            encoded += HexDigits[byte & 0x0F];
+            encoded += UpperHexDigits[byte >> 4];
+            encoded += UpperHexDigits[byte & 0x0F];
         }
     }
     return encoded;
@@ -61,8 +51,8 @@ std::optional<std::string> UrlDecode(std::string_view text) {
         } else if (c == '%') {
             if (text.size() - i < 3) // the "%" and its two digits
                 return std::nullopt;
-            const int high = HexValue(text[i + 1]);
-            const int low = HexValue(text[i + 2]);
+            const int high = HexDigitValue(text[i + 1]);
+            const int low = HexDigitValue(text[i + 2]);
             if (high < 0 || low < 0)
                 return std::nullopt;
             decoded += static_cast<char>(high * 16 + low);
@@ -96,4 +86,4 @@ FormPairs ParseFormPairs(std::string_view form) {
     }
 }
 
-} // namespace tavrel::online
+} // namespace tavrel::protocol

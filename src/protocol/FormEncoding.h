@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tavrel::online {
+namespace tavrel::protocol {
 
 // Byte by byte: A-Z, a-z and 0-9 copied, a space as "+", every other byte as "%" and two upper-case hex
 // digits ("=" %3D, "_" %5F, "." %2E, a byte E9h %E9).
@@ -42,4 +42,4 @@ struct FormPairs {
 // The empty text is a form without fields.
 FormPairs ParseFormPairs(std::string_view form);
 
-} // namespace tavrel::online
+} // namespace tavrel::protocol

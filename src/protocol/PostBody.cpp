@@ -2,10 +2,13 @@
 // Building the submission body from the record lines.
 #include "protocol/PostBody.h"
 
+#include "protocol/RecordKeys.h"
+#include "protocol/RecordLine.h"
+
 #include "protocol/Checksum.h"
 #include "protocol/FormEncoding.h"
 
-namespace tavrel::online {
+namespace tavrel::protocol {
 
 std::string BuildDataBlock(const std::vector<std::string>& recordLines) {
     std::string block;
@@ -19,7 +22,8 @@ std::string BuildDataBlock(const std::vector<std::string>& recordLines) {
 
 std::string BuildPostBody(const std::vector<std::string>& recordLines) {
     const std::string block = BuildDataBlock(recordLines);
-    return UrlEncodePair("DATA_BLOCK=" + block) + "&" + UrlEncodePair("CHECKSUM=" + ChecksumText(StringCrc32(block)));
+    return UrlEncodePair(KeyValueLine(FormKey::DataBlock, block)) + "&" +
+           UrlEncodePair(KeyValueLine(FormKey::Checksum, ChecksumText(StringCrc32(block))));
 }
 
-} // namespace tavrel::online
+} // namespace tavrel::protocol

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace tavrel::online {
+namespace tavrel::protocol {
 
 // UrlEncodePair of every record line, joined by "&", in order.
 std::string BuildDataBlock(const std::vector<std::string>& recordLines);
@@ -13,4 +13,4 @@ std::string BuildDataBlock(const std::vector<std::string>& recordLines);
 // The data block is thus encoded twice; a receiver decodes the field once to get it back.
 std::string BuildPostBody(const std::vector<std::string>& recordLines);
 
-} // namespace tavrel::online
+} // namespace tavrel::protocol

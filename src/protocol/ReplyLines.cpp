@@ -2,7 +2,7 @@
 // Reply line splitting.
 #include "protocol/ReplyLines.h"
 
-namespace tavrel::online {
+namespace tavrel::protocol {
 
 std::vector<std::string> ParseReplyLines(std::string_view reply) {
     std::vector<std::string> lines;
@@ -23,4 +23,4 @@ std::vector<std::string> ParseReplyLines(std::string_view reply) {
     return lines;
 }
 
-} // namespace tavrel::online
+} // namespace tavrel::protocol

@@ -2,13 +2,15 @@
 // Decoding and checking a submission body.
 #include "protocol/SubmissionDecoder.h"
 
+#include "protocol/RecordKeys.h"
+
 #include "protocol/Checksum.h"
 #include "protocol/FormEncoding.h"
 
 #include <algorithm>
 #include <optional>
 
-namespace tavrel::online {
+namespace tavrel::protocol {
 
 namespace {
 
@@ -22,9 +24,9 @@ Fields FindFields(const std::vector<FormPair>& pairs) {
     Fields fields;
     for (const FormPair& pair : pairs) {
         std::optional<std::string>* slot = nullptr;
-        if (pair.key == "DATA_BLOCK")
+        if (pair.key == FormKey::DataBlock)
             slot = &fields.dataBlock;
-        else if (pair.key == "CHECKSUM")
+        else if (pair.key == FormKey::Checksum)
             slot = &fields.checksum;
         if (slot == nullptr)
             continue;
@@ -56,10 +58,14 @@ const char* SubmissionFaultText(SubmissionFault fault) {
         return "body is not a form";
     case SubmissionFault::DuplicateField:
         return "field sent twice";
-    case SubmissionFault::MissingDataBlock:
-        return "missing DATA_BLOCK";
-    case SubmissionFault::MissingChecksum:
-        return "missing CHECKSUM";
+    case SubmissionFault::MissingDataBlock: {
+        static const std::string text = std::string("missing ") + FormKey::DataBlock;
+        return text.c_str();
+    }
+    case SubmissionFault::MissingChecksum: {
+        static const std::string text = std::string("missing ") + FormKey::Checksum;
+        return text.c_str();
+    }
     case SubmissionFault::WrongChecksum:
         return "wrong checksum";
     case SubmissionFault::BadDataBlock:
@@ -98,4 +104,4 @@ DecodedSubmission DecodeSubmission(std::string_view body) {
     return decoded;
 }
 
-} // namespace tavrel::online
+} // namespace tavrel::protocol

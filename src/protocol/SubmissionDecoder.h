@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tavrel::online {
+namespace tavrel::protocol {
 
 // Why a body is not a valid submission, checked in this order.
 enum class SubmissionFault {
@@ -31,4 +31,4 @@ struct DecodedSubmission {
 // block's pairs into record lines. Fields other than DATA_BLOCK and CHECKSUM are ignored.
 DecodedSubmission DecodeSubmission(std::string_view body);
 
-} // namespace tavrel::online
+} // namespace tavrel::protocol

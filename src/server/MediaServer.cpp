@@ -2,6 +2,9 @@
 // Routes of the media-database server.
 #include "server/MediaServer.h"
 
+#include "protocol/RecordKeys.h"
+#include "protocol/RecordLine.h"
+
 #include "protocol/SubmissionDecoder.h"
 #include "server/core/CounterReport.h"
 #include "server/core/DiscViews.h"
@@ -132,26 +135,28 @@ void MediaServer::OnCounterReport(const httplib::Request& request, httplib::Resp
     const CounterReport report =
         ParseCounterReport(Param(request, "V"), Param(request, "B"), Param(request, "I"), Param(request, "C"));
     store_.StoreCounterReport(report, Now());
-    PlainReply(response, "CURRENTVERSION=" + settings_.latestVersion + "\n");
+    PlainReply(response, protocol::KeyValueLine(protocol::ReplyKey::CurrentVersion, settings_.latestVersion) + "\n");
 }
 
 void MediaServer::OnServerInfo(const httplib::Request&, httplib::Response& response) {
-    PlainReply(response, "CURRENTVERSION=" + settings_.latestVersion + "\n");
+    PlainReply(response, protocol::KeyValueLine(protocol::ReplyKey::CurrentVersion, settings_.latestVersion) + "\n");
 }
 
 void MediaServer::AnswerSubmit(httplib::Response& response, SubmitVerdict verdict, const std::string& why) {
-    const char* status = verdict == SubmitVerdict::Pass ? "PASS" : verdict == SubmitVerdict::Reject ? "REJECT" : "FAIL";
+    const char* status = verdict == SubmitVerdict::Pass     ? protocol::SubmitStatus::Pass
+                         : verdict == SubmitVerdict::Reject ? protocol::SubmitStatus::Reject
+                                                            : protocol::SubmitStatus::Fail;
     if (verdict != SubmitVerdict::Pass || settings_.logRequests)
         std::fprintf(stderr, "tavrel-server: submission %s: %s\n", status, why.c_str());
-    PlainReply(response, std::string("SUBMIT_STATUS=") + status + "\n");
+    PlainReply(response, protocol::KeyValueLine(protocol::ReplyKey::SubmitStatus, status) + "\n");
 }
 
 void MediaServer::OnSubmit(const std::string& body, httplib::Response& response) {
     const std::int64_t now = Now();
-    online::DecodedSubmission decoded = online::DecodeSubmission(body);
-    if (decoded.fault != online::SubmissionFault::None) {
+    protocol::DecodedSubmission decoded = protocol::DecodeSubmission(body);
+    if (decoded.fault != protocol::SubmissionFault::None) {
         store_.CountExecution(now);
-        return AnswerSubmit(response, SubmitVerdict::Fail, online::SubmissionFaultText(decoded.fault));
+        return AnswerSubmit(response, SubmitVerdict::Fail, protocol::SubmissionFaultText(decoded.fault));
     }
     const SubmissionCheck check = CheckSubmission(std::move(decoded.recordLines), settings_.policy);
     if (check.verdict != SubmitVerdict::Pass) {
@@ -194,14 +199,14 @@ void MediaServer::OnDatabasePage(const httplib::Request& request, httplib::Respo
     else
         response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
     response.set_header("X-Content-Type-Options", "nosniff");
-    if (!request.has_param("UDI")) {
+    if (!request.has_param(protocol::FormKey::Udi)) {
         const auto discs = store_.Discs();
         if (!discs)
             return Unavailable(response);
         return json ? response.set_content(DiscListJson(*discs), "application/json")
                     : response.set_content(DiscListPage(*discs), "text/html; charset=utf-8");
     }
-    const std::string udi = request.get_param_value("UDI");
+    const std::string udi = request.get_param_value(protocol::FormKey::Udi);
     const auto stored = store_.DiscSubmissions(udi);
     if (!stored)
         return Unavailable(response);

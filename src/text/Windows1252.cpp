@@ -3,6 +3,7 @@
 #include "text/Windows1252.h"
 
 #include "text/CodePage1252.h"
+#include "text/Utf8.h"
 
 namespace tavrel {
 
@@ -14,23 +15,6 @@ std::optional<unsigned char> ByteOf(char32_t codePoint) {
     return Windows1252Byte(codePoint);
 }
 
-// One UTF-8 sequence at `at`; false when it is malformed.
-bool NextCodePoint(std::string_view text, std::size_t& at, char32_t& codePoint) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-    if (extra < 0 || at + std::size_t(extra) >= text.size())
-        return false;
-    codePoint = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int i = 1; i <= extra; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + std::size_t(i)]);
-        if ((next & 0xC0) != 0x80)
-            return false;
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    at += std::size_t(extra) + 1;
-    return true;
-}
-
 } // namespace
 
 bool FitsWindows1252(char32_t codePoint) {
@@ -39,15 +23,15 @@ bool FitsWindows1252(char32_t codePoint) {
 
 std::optional<std::string> Utf8ToWindows1252(std::string_view utf8) {
     std::string bytes;
-    std::size_t at = 0;
-    while (at < utf8.size()) {
-        char32_t codePoint = 0;
-        if (!NextCodePoint(utf8, at, codePoint))
+    while (!utf8.empty()) {
+        const std::optional<Utf8Character> character = ReadUtf8(utf8);
+        if (!character)
             return std::nullopt;
-        const std::optional<unsigned char> byte = ByteOf(codePoint);
+        const std::optional<unsigned char> byte = ByteOf(character->CodePoint);
         if (!byte)
             return std::nullopt;
         bytes += char(*byte);
+        utf8.remove_prefix(character->Length);
     }
     return bytes;
 }

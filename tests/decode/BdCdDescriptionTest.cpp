@@ -94,7 +94,7 @@ TEST(AtipDescription, RecordLinesOfACdR) {
 
 TEST(BdDescription, DiscTypesAndRecordLines) {
     EXPECT_EQ(BdDiscTypeTexts(BdDiscKind::Recordable, 0), nullptr);
-    EXPECT_STREQ(BdDiscTypeTexts(BdDiscKind::Recordable, 4)->RecordLine, "DISC_TYPE=BD-R-QL");
+    EXPECT_STREQ(BdDiscTypeTexts(BdDiscKind::Recordable, 4)->RecordValue, "BD-R-QL");
     EXPECT_EQ(BdDiscTypeTexts(BdDiscKind::Recordable, 5), nullptr);
     EXPECT_STREQ(BdDiscTypeTexts(BdDiscKind::Rewritable, 3)->Label, "[BD-RE TL]");
     EXPECT_EQ(BdDiscTypeTexts(BdDiscKind::Rewritable, 4), nullptr);

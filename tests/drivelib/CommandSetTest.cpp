@@ -156,7 +156,7 @@ TEST(DriveCommands, ListingLinesGoToTheWindowOrIntoTheRecord) {
     ASSERT_EQ(rig.Library->Output.MediaBlock.size(), 1u);
     EXPECT_EQ(rig.Library->Output.MediaBlock[0].substr(58, 2), "%s");
 
-    rig.Library->Output.Routing = {true, 1};
+    rig.Library->Output.Routing = {true, 1, "MEDIA_CODE_"};
     rig.Library->HexDump(bytes, 32, ChannelListing, DumpOffset);
     ASSERT_EQ(rig.Library->Output.Record.size(), 2u);
     EXPECT_EQ(rig.Library->Output.Record[0].substr(0, 21), "MEDIA_CODE_01=0000 : ");

@@ -51,9 +51,9 @@ protected:
 TEST_F(SubmissionSenderTest, TheWorkedExampleIsPostedByteForByte) {
     const std::vector<std::string> lines = {"TEMPLATE_VERSION=001", "EXTRA_INFO_01=burns fine at 8x",
                                             "USER_RATING=GOOD_RATING"};
-    EXPECT_EQ(online::BuildDataBlock(lines),
+    EXPECT_EQ(protocol::BuildDataBlock(lines),
               "TEMPLATE%5FVERSION=001&EXTRA%5FINFO%5F01=burns+fine+at+8x&USER%5FRATING=GOOD%5FRATING");
-    EXPECT_EQ(online::StringCrc32(online::BuildDataBlock(lines)), 0x65FEAA4Eu);
+    EXPECT_EQ(protocol::StringCrc32(protocol::BuildDataBlock(lines)), 0x65FEAA4Eu);
     Send(lines);
     const std::string body = "DATA%5FBLOCK=TEMPLATE%255FVERSION%3D001%26EXTRA%255FINFO%255F01%3Dburns%2Bfine%2Bat%2B"
                              "8x%26USER%255FRATING%3DGOOD%255FRATING&CHECKSUM=65FEAA4E";
@@ -72,7 +72,7 @@ TEST_F(SubmissionSenderTest, ACrcWithALeadingZeroTravelsWithAPlus) {
     std::vector<std::string> lines;
     for (int n = 0;; ++n) {
         lines = {"TEMPLATE_VERSION=001", "EXTRA_INFO_01=" + std::to_string(n)};
-        if (online::StringCrc32(online::BuildDataBlock(lines)) < 0x10000000u)
+        if (protocol::StringCrc32(protocol::BuildDataBlock(lines)) < 0x10000000u)
             break;
     }
     sender->BuildPostData(lines);
@@ -82,7 +82,7 @@ TEST_F(SubmissionSenderTest, ACrcWithALeadingZeroTravelsWithAPlus) {
     EXPECT_EQ(checksum[0], '+');
     EXPECT_NE(checksum[checksum.find_first_not_of('+')], '0'); // no leading zero digit is sent
     EXPECT_EQ(std::strtoul(checksum.substr(checksum.find_first_not_of('+')).c_str(), nullptr, 16),
-              online::StringCrc32(online::BuildDataBlock(lines)));
+              protocol::StringCrc32(protocol::BuildDataBlock(lines)));
 }
 
 TEST_F(SubmissionSenderTest, RemarksReachTheServerIntactThroughBothEncodings) {
@@ -99,9 +99,9 @@ TEST_F(SubmissionSenderTest, RemarksReachTheServerIntactThroughBothEncodings) {
     const std::string body = http.Received[0].Body.toStdString();
     EXPECT_NE(body.find("caf%25E9"), std::string::npos);
     // Decoding the body once gives the data block; decoding its pairs gives the record lines.
-    const online::FormPairs outer = online::ParseFormPairs(body);
+    const protocol::FormPairs outer = protocol::ParseFormPairs(body);
     ASSERT_EQ(outer.pairs.size(), 2u);
-    const online::FormPairs inner = online::ParseFormPairs(outer.pairs[0].value);
+    const protocol::FormPairs inner = protocol::ParseFormPairs(outer.pairs[0].value);
     ASSERT_EQ(inner.pairs.size(), record.Lines().size());
     for (std::size_t i = 0; i < inner.pairs.size(); ++i)
         EXPECT_EQ(inner.pairs[i].key + "=" + inner.pairs[i].value, record.Lines()[i]);

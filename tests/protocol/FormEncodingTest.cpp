@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace tavrel::online;
+using namespace tavrel::protocol;
 
 TEST(FormEncoding, EncodesByteByByte) {
     struct Row {

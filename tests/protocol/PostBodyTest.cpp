@@ -3,9 +3,11 @@
 #include "protocol/PostBody.h"
 #include "protocol/Checksum.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
-using namespace tavrel::online;
+using namespace tavrel::protocol;
 
 namespace {
 
@@ -57,4 +59,19 @@ TEST(PostBody, SpecialAndHighBytesAreEncodedTwice) {
 
 TEST(PostBody, EmptyRecordGivesEmptyBlock) {
     EXPECT_EQ(BuildPostBody({}), "DATA%5FBLOCK=&CHECKSUM=+++++++0");
+}
+
+// The golden body that the Python client of the protocol is held to as well.
+TEST(PostBody, GoldenBodyByteForByte) {
+    const std::string folder = std::string(TAVREL_TEST_DATA_DIR) + "/post-body/";
+    const auto read = [](const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    const std::string recordText = read(folder + "record.txt");
+    ASSERT_FALSE(recordText.empty());
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = recordText.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(recordText.substr(start, end - start));
+    EXPECT_EQ(BuildPostBody(lines), read(folder + "body.golden"));
 }

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace tavrel::online;
+using namespace tavrel::protocol;
 using Lines = std::vector<std::string>;
 
 TEST(ReplyLines, SplitsAtCrLfLfAndCr) {

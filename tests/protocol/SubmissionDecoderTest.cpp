@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace tavrel::online;
+using namespace tavrel::protocol;
 
 namespace {
 

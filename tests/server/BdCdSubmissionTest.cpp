@@ -34,7 +34,7 @@ std::vector<std::string> Record(const std::string& transaction, std::vector<std:
 }
 
 std::string Post(RunningServer& server, const std::vector<std::string>& lines) {
-    const auto result = server.Client().Post("/my_php/redirect_post_fast.php", tavrel::online::BuildPostBody(lines),
+    const auto result = server.Client().Post("/my_php/redirect_post_fast.php", tavrel::protocol::BuildPostBody(lines),
                                              "application/x-www-form-urlencoded");
     return result ? result->body : std::string();
 }
@@ -68,7 +68,7 @@ TEST(Server, BdAndCdSubmissionsAreStoredAndListed) {
         EXPECT_NE(result->body.find(shown), std::string::npos) << shown;
 
     const auto page = server.Client().Get(
-        ("/scriptname.php?" + tavrel::online::UrlEncodePair("UDI=BD-R:VERBAT-IMe-000") + "&format=json").c_str());
+        ("/scriptname.php?" + tavrel::protocol::UrlEncodePair("UDI=BD-R:VERBAT-IMe-000") + "&format=json").c_str());
     ASSERT_TRUE(page);
     const auto json = nlohmann::json::parse(page->body);
     ASSERT_EQ(json["submissions"].size(), 1u);

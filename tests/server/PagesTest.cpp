@@ -2,6 +2,7 @@
 // Escaping and conversion of outside texts on the pages.
 #include "server/core/HtmlPages.h"
 #include "server/core/JsonPages.h"
+#include "support/HostileTexts.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -11,7 +12,7 @@ using namespace tavrel::server;
 TEST(Pages, HtmlTextEscapesMarkupQuotesAndControlBytes) {
     EXPECT_EQ(HtmlText("<a href=\"x\" onclick='y'>&amp;</a>"),
               "&lt;a href=&quot;x&quot; onclick=&#39;y&#39;&gt;&amp;amp;&lt;/a&gt;");
-    EXPECT_EQ(HtmlText(std::string("a\0b\x1B\x7F", 5)), "a&#xFFFD;b&#xFFFD;&#xFFFD;");
+    EXPECT_EQ(HtmlText(std::string("a\0b\x1B\x7F", 5)), "a.b..");
     EXPECT_EQ(HtmlText("\xE9\x80"), "\xC3\xA9\xE2\x82\xAC");
 }
 
@@ -30,4 +31,23 @@ TEST(Pages, JsonIsValidUtf8WithEveryByte) {
     const auto json = nlohmann::json::parse(DiscJson("\xFF", {view}));
     EXPECT_EQ(json["udi"], "\xC3\xBF");
     EXPECT_EQ(json["submissions"][0]["remarks"][1], "");
+}
+
+// Disc texts read as the program shows them: the same bytes give the same text in the window, the
+// report, the terminal, the JSON and on these pages.
+TEST(Pages, DiscTextsShownAsTheProgramShowsThem) {
+    for (const tavrel::test::HostileText& row : tavrel::test::HostileTexts()) {
+        const std::string bytes = row.Bytes.substr(0, row.Bytes.find('\0'));
+        DiscSummary disc;
+        disc.udi = bytes;
+        disc.manufacturerId = bytes;
+        disc.submissions = 1;
+        const auto list = nlohmann::json::parse(DiscListJson({disc}))["discs"];
+        EXPECT_EQ(list[0]["udi"], row.Shown) << row.Name;
+        EXPECT_EQ(list[0]["manufacturer_id"], row.Shown) << row.Name;
+        EXPECT_NE(DiscListPage({disc}).find(">" + HtmlText(bytes) + "<"), std::string::npos) << row.Name;
+        EXPECT_EQ(HtmlText(bytes).find_first_of(std::string("\0\x1b\x7f", 3)), std::string::npos) << row.Name;
+        const auto page = nlohmann::json::parse(DiscJson(bytes, {}));
+        EXPECT_EQ(page["udi"], row.Shown) << row.Name;
+    }
 }

@@ -12,7 +12,7 @@
 
 using namespace tavrel::server;
 using namespace tavrel::server::test;
-using tavrel::online::BuildPostBody;
+using tavrel::protocol::BuildPostBody;
 
 namespace {
 
@@ -51,8 +51,8 @@ std::string Submit(RunningServer& server, const RecordSpec& spec) {
 
 // A body whose data block has the given text in place of its pairs, with the right checksum.
 std::string BodyWithBlock(const std::string& block) {
-    return "DATA%5FBLOCK=" + tavrel::online::UrlEncode(block) +
-           "&CHECKSUM=" + tavrel::online::UrlEncode(tavrel::online::ChecksumText(tavrel::online::StringCrc32(block)));
+    return "DATA%5FBLOCK=" + tavrel::protocol::UrlEncode(block) + "&CHECKSUM=" +
+           tavrel::protocol::UrlEncode(tavrel::protocol::ChecksumText(tavrel::protocol::StringCrc32(block)));
 }
 
 // A record whose data block has a CRC-32 with a leading zero digit, so the checksum travels with "+".
@@ -60,7 +60,7 @@ RecordSpec SpecWithPaddedChecksum() {
     RecordSpec spec;
     for (unsigned n = 0;; ++n) {
         spec.remark2 = "try " + std::to_string(n);
-        const std::uint32_t crc = tavrel::online::StringCrc32(tavrel::online::BuildDataBlock(RecordLines(spec)));
+        const std::uint32_t crc = tavrel::protocol::StringCrc32(tavrel::protocol::BuildDataBlock(RecordLines(spec)));
         if (crc < 0x10000000u)
             return spec;
     }
@@ -82,7 +82,7 @@ TEST(Server, CounterScriptAnswersVersionAndCountsTheDay) {
     EXPECT_EQ(Get(server, "/my_php/process_counters.php?V=%3Cx%3E&B=9&I=%00&C=-1").body, "CURRENTVERSION=3.2\n");
     EXPECT_EQ(Get(server, "/downloads/orvaneserverinfo.txt").body, "CURRENTVERSION=3.2\n");
 
-    std::vector<std::string> log = tavrel::online::ParseReplyLines(Get(server, "/my_php/show_logfiles.php").body);
+    std::vector<std::string> log = tavrel::protocol::ParseReplyLines(Get(server, "/my_php/show_logfiles.php").body);
     ASSERT_EQ(log.size(), 62u);
     EXPECT_EQ(log.front(), "[10/13] exec=0"); // 61 days before 2026-12-13
     EXPECT_EQ(log.back(), "[12/13] exec=3");  // two counter reports and this listing
@@ -90,7 +90,7 @@ TEST(Server, CounterScriptAnswersVersionAndCountsTheDay) {
     EXPECT_EQ(log.back().substr(13), "3");
 
     server.now += 86400;
-    log = tavrel::online::ParseReplyLines(Get(server, "/my_php/show_logfiles.php").body);
+    log = tavrel::protocol::ParseReplyLines(Get(server, "/my_php/show_logfiles.php").body);
     ASSERT_EQ(log.size(), 62u);
     EXPECT_EQ(log[60], "[12/13] exec=3");
     EXPECT_EQ(log[61], "[12/14] exec=1");
@@ -110,7 +110,7 @@ TEST(Server, SubmissionIsStoredAndShownOnTheDiscPages) {
     EXPECT_NE(list.body.find("Good 1 / Average 0 / Bad 0 / None 0"), std::string::npos);
 
     // The address the program's Look Up command opens: UrlEncodePair("UDI=" + identifier).
-    const Reply page = Get(server, "/scriptname.php?" + tavrel::online::UrlEncodePair("UDI=RICOHJPN-R02-002"));
+    const Reply page = Get(server, "/scriptname.php?" + tavrel::protocol::UrlEncodePair("UDI=RICOHJPN-R02-002"));
     EXPECT_EQ(page.status, 200);
     for (const char* shown : {"PIONEER DVD-RW  DVR-107D", "<td>1.10</td>", "<td>2.4, 8</td>", "<td>2.4x, 8x</td>",
                               "<td>Good</td>", "burns fine at 8x<br>second remark", "2026-12-13 03:25 UTC"})
@@ -205,9 +205,9 @@ TEST(Server, MalformedBodies) {
     }
     EXPECT_EQ(Get(server, SubmitPath).body, Fail); // a plain GET of the script
 
-    // The Windows-1252 remark is shown as UTF-8.
+    // The Windows-1252 remark is shown as UTF-8 (an unassigned byte as ".", as the program shows it).
     const Reply page = Get(server, "/scriptname.php?UDI=RICOHJPN-R02-002");
-    EXPECT_NE(page.body.find("caf\xC3\xA9 \xE2\x82\xAC \xC3\xBF \xEF\xBF\xBD"), std::string::npos);
+    EXPECT_NE(page.body.find("caf\xC3\xA9 \xE2\x82\xAC \xC3\xBF ."), std::string::npos);
 }
 
 TEST(Server, OutsideTextIsEscapedOnThePages) {
@@ -218,7 +218,7 @@ TEST(Server, OutsideTextIsEscapedOnThePages) {
     spec.remark2 = "<img src=x onerror=alert(2)>";
     ASSERT_EQ(Submit(server, spec), Pass);
     const std::string list = Get(server, "/scriptname.php").body;
-    const std::string page = Get(server, "/scriptname.php?" + tavrel::online::UrlEncodePair("UDI=" + spec.udi)).body;
+    const std::string page = Get(server, "/scriptname.php?" + tavrel::protocol::UrlEncodePair("UDI=" + spec.udi)).body;
     const std::string unknown = Get(server, "/scriptname.php?UDI=%3Cscript%3Ex%3C%2Fscript%3E%0A%FF").body;
     for (const std::string* html : {&list, &page, &unknown}) {
         EXPECT_EQ(html->find("<script"), std::string::npos);
@@ -228,7 +228,7 @@ TEST(Server, OutsideTextIsEscapedOnThePages) {
     EXPECT_NE(list.find("&lt;b&gt;UDI&lt;/b&gt;&amp;&quot;&#39;"), std::string::npos);
     EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt;<br>&lt;img src=x onerror=alert(2)&gt;"),
               std::string::npos);
-    EXPECT_NE(unknown.find("&lt;script&gt;x&lt;/script&gt;&#xFFFD;\xC3\xBF"), std::string::npos);
+    EXPECT_NE(unknown.find("&lt;script&gt;x&lt;/script&gt;.\xC3\xBF"), std::string::npos);
     const auto json = nlohmann::json::parse(Get(server, "/scriptname.php?format=json").body);
     EXPECT_EQ(json["discs"][0]["udi"], spec.udi);
 }

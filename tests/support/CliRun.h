@@ -7,6 +7,7 @@
 
 #include "app/cli/Cli.h"
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ struct CliRun {
     std::ostringstream Err;
     FakeClock Clock;
     FakeSettings Settings;
+    cli::OutputStyle Style;
+    bool Terminal = false;
+    std::function<void(cli::CliEnvironment&)> Configure; // online set-up, prompts
     int Exit = -1;
 
     int Run(std::vector<std::string> args, std::vector<std::string> devices = {}) {
@@ -28,10 +32,13 @@ struct CliRun {
         BackendSettings backend;
         backend.ProfileFolders = {TAVREL_TEST_PROFILE_DIR};
         backend.DeviceNodes = std::move(devices);
-        cli::CliEnvironment environment{Out, Err, Clock, Settings, backend, false};
+        cli::CliEnvironment environment{Out, Err, Clock, Settings, backend, Terminal, Style};
+        if (Configure)
+            Configure(environment);
         Exit = cli::RunCli(int(argv.size()), argv.data(), environment);
         return Exit;
     }
+    int operator()(std::vector<std::string> args) { return Run(std::move(args)); }
     std::vector<std::string> OutLines() const {
         std::vector<std::string> lines;
         std::istringstream stream(Out.str());

@@ -31,6 +31,15 @@ inline const std::vector<HostileText>& HostileTexts() {
         {"zero byte ends the text", ab(std::string(1, '\0')), "A", "A"},
         {"Windows-1252 letters", ab("\xc5\xa0\xb0"), ab("\xc5\xa0\xb0"), ab("\xc3\x85\xc2\xa0\xc2\xb0")},
         {"unassigned 81h", ab("\x81"), ab("\x81"), "A.B"},
+        {"unassigned 9Dh", ab("\x9d"), ab("\x9d"), "A.B"},
+        // Bytes that would be ill-formed UTF-8 are Windows-1252 characters on a disc, never read as UTF-8.
+        {"overlong-looking C1h 81h", ab("\xc1\x81"), ab("\xc1\x81"), "A\xc3\x81.B"},
+        {"surrogate-looking EDh A0h 80h", ab("\xed\xa0\x80"), ab("\xed\xa0\x80"),
+         "A\xc3\xad\xc2\xa0\xe2\x82\xac"
+         "B"},
+        {"beyond U+10FFFF F4h 90h", ab("\xf4\x90\x80"), ab("\xf4\x90\x80"),
+         "A\xc3\xb4.\xe2\x82\xac"
+         "B"},
     };
     return rows;
 }

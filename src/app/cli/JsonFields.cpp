@@ -2,6 +2,9 @@
 // The disc's fields as typed JSON values, named by their stable keys.
 #include "app/cli/JsonFields.h"
 
+#include "protocol/RecordKeys.h"
+#include "protocol/RecordLine.h"
+
 #include "text/OutsideText.h"
 
 #include <algorithm>
@@ -16,6 +19,8 @@
 
 namespace tavrel::cli {
 
+namespace RecordKey = protocol::RecordKey;
+
 using nlohmann::ordered_json;
 
 namespace {
@@ -25,19 +30,19 @@ enum class ValueKind { Text, Integer, Speeds };
 // One field of the sheets (its stable key is the document's key) and the record line its value comes from.
 struct FieldSource {
     const SheetField* Field;
-    const char* RecordKey;
+    const char* Key;
     ValueKind Kind;
 };
 
 constexpr FieldSource FieldSources[] = {
-    {&Field::DiscIdentification, "UNIQUE_DISC_ID", ValueKind::Text},
-    {&Field::DiscType, "DISC_TYPE", ValueKind::Text},
-    {&Field::Manufacturer, "MANUFACTURER_ID", ValueKind::Text},
-    {&Field::MediaType, "MEDIA_TYPE_ID", ValueKind::Text},
-    {&Field::ProductRevision, "PRODUCT_REV", ValueKind::Integer},
-    {&Field::DiscApplicationCode, "DISC_APP_CODE", ValueKind::Text},
-    {&Field::RecordingSpeeds, "DISC_REC_SPEED_", ValueKind::Speeds},
-    {&Field::DiscCapacity, "BLANK_DISC_CAPACITY", ValueKind::Integer},
+    {&Field::DiscIdentification, RecordKey::UniqueDiscId, ValueKind::Text},
+    {&Field::DiscType, RecordKey::DiscType, ValueKind::Text},
+    {&Field::Manufacturer, RecordKey::ManufacturerId, ValueKind::Text},
+    {&Field::MediaType, RecordKey::MediaTypeId, ValueKind::Text},
+    {&Field::ProductRevision, RecordKey::ProductRevision, ValueKind::Integer},
+    {&Field::DiscApplicationCode, RecordKey::DiscApplicationCode, ValueKind::Text},
+    {&Field::RecordingSpeeds, RecordKey::DiscRecordingSpeedPrefix, ValueKind::Speeds},
+    {&Field::DiscCapacity, RecordKey::BlankDiscCapacity, ValueKind::Integer},
 };
 
 // Record values that stand for "not provided".
@@ -49,10 +54,10 @@ constexpr std::size_t BytesPerMediaCodeLine = 16;
 // eighth; a line shorter than 16 bytes has blanks where its missing bytes would stand.
 constexpr std::size_t FirstByteColumn = 7;
 
-std::optional<std::string> RecordValue(const std::vector<std::string>& record, const std::string& key) {
+std::optional<std::string> RecordValue(const std::vector<std::string>& record, std::string_view key) {
     for (const std::string& line : record)
-        if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=')
-            return line.substr(key.size() + 1);
+        if (const auto value = protocol::KeyValueOf(line, key))
+            return std::string(*value);
     return std::nullopt;
 }
 
@@ -86,7 +91,7 @@ ordered_json SpeedEntry(const std::string& text) {
 }
 
 ordered_json SpeedsValue(const std::vector<std::string>& record) {
-    const std::optional<std::string> count = RecordValue(record, "DISC_REC_SPEED_COUNT");
+    const std::optional<std::string> count = RecordValue(record, RecordKey::DiscRecordingSpeedCount);
     const std::optional<long long> total = count ? WholeNumber(*count) : std::nullopt;
     if (!total || *total <= 0) // BD and CD record no speed of the disc
         return nullptr;
@@ -94,7 +99,7 @@ ordered_json SpeedsValue(const std::vector<std::string>& record) {
     const int last = int(std::clamp(*total, 0LL, 99LL)); // the record numbers its speed lines in two digits
     for (int n = 1; n <= last; ++n) {
         char key[40];
-        std::snprintf(key, sizeof key, "DISC_REC_SPEED_%02d", n);
+        std::snprintf(key, sizeof key, "%s%02d", RecordKey::DiscRecordingSpeedPrefix, n);
         if (const std::optional<std::string> text = RecordValue(record, key))
             speeds.push_back(SpeedEntry(*text));
     }
@@ -104,7 +109,7 @@ ordered_json SpeedsValue(const std::vector<std::string>& record) {
 ordered_json Value(const FieldSource& field, const std::vector<std::string>& record) {
     if (field.Kind == ValueKind::Speeds)
         return SpeedsValue(record);
-    const std::optional<std::string> text = RecordValue(record, field.RecordKey);
+    const std::optional<std::string> text = RecordValue(record, field.Key);
     if (!text)
         return nullptr;
     for (const char* absent : AbsentValues)
@@ -146,14 +151,14 @@ ordered_json DiscFields(const std::vector<std::string>& record, const ResultShee
 // each a two-digit token at its column, for as many lines as MEDIA_CODE_COUNT names; only the last line may
 // hold fewer than 16.
 ordered_json RawBlock(const std::vector<std::string>& record) {
-    const std::optional<std::string> count = RecordValue(record, "MEDIA_CODE_COUNT");
+    const std::optional<std::string> count = RecordValue(record, RecordKey::MediaCodeCount);
     const std::optional<long long> lines = count ? WholeNumber(*count) : std::nullopt;
     if (!lines || *lines < 1 || *lines > MaxMediaCodeLines)
         return nullptr;
     std::string hex;
     for (long long n = 1; n <= *lines; ++n) {
         char key[40];
-        std::snprintf(key, sizeof key, "MEDIA_CODE_%02lld", n);
+        std::snprintf(key, sizeof key, "%s%02lld", RecordKey::MediaCodePrefix, n);
         const std::optional<std::string> line = RecordValue(record, key);
         if (!line || line->size() < FirstByteColumn || line->compare(4, 3, " : ") != 0)
             return nullptr;

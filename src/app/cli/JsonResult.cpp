@@ -2,12 +2,17 @@
 // The JSON document of one identification.
 #include "app/cli/JsonResult.h"
 
+#include "protocol/RecordKeys.h"
+#include "protocol/RecordLine.h"
+
 #include "app/cli/JsonFields.h"
 #include "text/OutsideText.h"
 
 #include <nlohmann/json.hpp>
 
 namespace tavrel::cli {
+
+namespace RecordKey = protocol::RecordKey;
 
 using nlohmann::ordered_json;
 
@@ -93,8 +98,8 @@ ordered_json Raw(const std::vector<std::string>& record) {
         return nullptr;
     std::string method;
     for (const std::string& line : record)
-        if (line.rfind("RETRIEVAL_METHOD=", 0) == 0)
-            method = line.substr(17);
+        if (const auto value = protocol::KeyValueOf(line, RecordKey::RetrievalMethod))
+            method = *value;
     return {{"retrieval_method", method.empty() ? ordered_json(nullptr) : ordered_json(method)},
             {"length", hex.get<std::string>().size() / 2},
             {"hex", hex}};
@@ -117,7 +122,7 @@ std::string JsonResult(const CliSession& session, const std::string& outcome, in
     const std::vector<std::string>& record = state.Submission->Record.Lines();
     bool described = false; // the decoder got as far as the disc type
     for (const std::string& line : record)
-        described = described || line.rfind("DISC_TYPE=", 0) == 0;
+        described = described || protocol::KeyValueOf(line, RecordKey::DiscType).has_value();
     ordered_json document;
     document["schema_version"] = JsonSchemaVersion;
     document["outcome"] = outcome;

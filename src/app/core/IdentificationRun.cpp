@@ -2,6 +2,8 @@
 // One identification: lock, reset, wait for the disc, family decision, decode, report, unlock.
 #include "app/core/IdentificationRun.h"
 
+#include "protocol/RecordKeys.h"
+
 #include "app/core/DriveList.h"
 #include "config/BuildConfig.h"
 #include "decode/AdipDecoder.h"
@@ -16,6 +18,8 @@
 #include <vector>
 
 namespace tavrel {
+
+namespace RecordKey = protocol::RecordKey;
 
 IdentificationRun::IdentificationRun(MainState& state, DriveCommands& drive, SettingsAccess& settings)
     : state_(state), drive_(drive), settings_(settings) {}
@@ -301,16 +305,16 @@ void IdentificationRun::WriteOpeningRecordLines() {
     IdentificationRecord& record = state_.Submission->Record;
     const DriveListEntry& drive = state_.SelectedEntry();
     record.Clear();
-    record.AddDataLine("TEMPLATE_VERSION=001");
-    record.AddDataLine("TAVREL_VER=" TAVREL_VERSION_RECORD);
-    record.AddDataLine("ANONYMOUS_USER_ID=%s", state_.InstallationID.c_str());
-    record.AddDataLine("TRANSACTION_ID=%s", settings_.CreateGuidString().c_str());
-    record.AddDataLine("DRIVE_VENDOR_ID=%s", drive.Vendor.c_str());
-    record.AddDataLine("DRIVE_PRODUCT_ID=%s", drive.Product.c_str());
-    record.AddDataLine("DRIVE_FW=%s", drive.Firmware.c_str());
-    record.AddDataLine("DRIVE_WRITE_PLUS_R=%d", int(drive.PlusRWrite));
-    record.AddDataLine("DRIVE_WRITE_PLUS_RW=%d", int(drive.PlusRwWrite));
-    record.AddDataLine("DRIVE_WRITE_MINUS_R_RW=%d", int(drive.MinusWrite));
+    record.AddDataLine("%s=001", RecordKey::TemplateVersion);
+    record.AddDataLine("%s=" TAVREL_VERSION_RECORD, RecordKey::ProgramVersion);
+    record.AddDataLine("%s=%s", RecordKey::AnonymousUserId, state_.InstallationID.c_str());
+    record.AddDataLine("%s=%s", RecordKey::TransactionId, settings_.CreateGuidString().c_str());
+    record.AddDataLine("%s=%s", RecordKey::DriveVendorId, drive.Vendor.c_str());
+    record.AddDataLine("%s=%s", RecordKey::DriveProductId, drive.Product.c_str());
+    record.AddDataLine("%s=%s", RecordKey::DriveFirmware, drive.Firmware.c_str());
+    record.AddDataLine("%s=%d", RecordKey::DriveWritePlusR, int(drive.PlusRWrite));
+    record.AddDataLine("%s=%d", RecordKey::DriveWritePlusRw, int(drive.PlusRwWrite));
+    record.AddDataLine("%s=%d", RecordKey::DriveWriteMinusRRw, int(drive.MinusWrite));
 }
 
 // The draft is emptied in place, never replaced: a run that is processing window messages when the

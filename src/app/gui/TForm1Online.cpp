@@ -132,7 +132,7 @@ void TForm1::LookUpdiscClick() {
     }
     const std::string label = state_.Submission ? state_.Submission->DiscLabel : std::string();
     const std::string identifier = label.size() >= 2 ? label.substr(1, label.size() - 2) : std::string();
-    const std::string address = online_.Endpoints.DatabasePage + "?" + online::UrlEncodePair("UDI=" + identifier);
+    const std::string address = online_.Endpoints.DatabasePage + "?" + protocol::UrlEncodePair("UDI=" + identifier);
     seams_.OpenUrl(QUrl::fromEncoded(QByteArray::fromStdString(address), QUrl::StrictMode));
 }
 

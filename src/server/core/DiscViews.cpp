@@ -2,9 +2,13 @@
 // Reading a stored record into the fields of the disc page.
 #include "server/core/DiscViews.h"
 
+#include "protocol/RecordKeys.h"
+
 #include "server/core/RecordFields.h"
 
 namespace tavrel::server {
+
+namespace RecordKey = protocol::RecordKey;
 
 namespace {
 
@@ -19,14 +23,14 @@ SubmissionView ViewOf(const StoredSubmission& stored) {
     const RecordFields fields(lines);
     SubmissionView view;
     view.receivedAt = stored.receivedAt;
-    view.driveVendor = fields.Value("DRIVE_VENDOR_ID").value_or("");
-    view.driveProduct = fields.Value("DRIVE_PRODUCT_ID").value_or("");
-    view.driveFirmware = fields.Value("DRIVE_FW").value_or("");
-    view.rating = fields.Value("USER_RATING").value_or("");
-    view.remark1 = fields.Value("EXTRA_INFO_01").value_or("");
-    view.remark2 = fields.Value("EXTRA_INFO_02").value_or("");
-    view.recordingSpeeds = Texts(fields.Numbered("DISC_REC_SPEED_"));
-    view.driveSpeeds = Texts(fields.Numbered("DRIVE_SPEED_DESC_"));
+    view.driveVendor = fields.Value(RecordKey::DriveVendorId).value_or("");
+    view.driveProduct = fields.Value(RecordKey::DriveProductId).value_or("");
+    view.driveFirmware = fields.Value(RecordKey::DriveFirmware).value_or("");
+    view.rating = fields.Value(RecordKey::UserRating).value_or("");
+    view.remark1 = fields.Value(RecordKey::ExtraInfo1).value_or("");
+    view.remark2 = fields.Value(RecordKey::ExtraInfo2).value_or("");
+    view.recordingSpeeds = Texts(fields.Numbered(RecordKey::DiscRecordingSpeedPrefix));
+    view.driveSpeeds = Texts(fields.Numbered(RecordKey::DriveSpeedPrefix));
     return view;
 }
 

@@ -2,9 +2,11 @@
 // HTML rendering of the disc list and a disc's page.
 #include "server/core/HtmlPages.h"
 
+#include "protocol/RecordKeys.h"
+
 #include "protocol/FormEncoding.h"
 #include "server/core/ExecLog.h"
-#include "text/RecordText.h"
+#include "text/OutsideText.h"
 
 namespace tavrel::server {
 
@@ -46,7 +48,7 @@ std::string RatingsText(const DiscSummary& disc) {
 } // namespace
 
 std::string HtmlText(std::string_view windows1252) {
-    const std::string utf8 = online::Windows1252ToUtf8(windows1252);
+    const std::string utf8 = DisplayText(windows1252);
     std::string escaped;
     escaped.reserve(utf8.size());
     for (const char c : utf8) {
@@ -67,23 +69,20 @@ std::string HtmlText(std::string_view windows1252) {
             escaped += "&#39;";
             break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-                escaped += "&#xFFFD;";
-            else
-                escaped += c;
+            escaped += c; // the shown form holds no control byte
         }
     }
     return escaped;
 }
 
 std::string_view RatingText(std::string_view rating) {
-    if (rating == "GOOD_RATING")
+    if (rating == protocol::Rating::Good)
         return "Good";
-    if (rating == "AVERAGE_RATING")
+    if (rating == protocol::Rating::Average)
         return "Average";
-    if (rating == "BAD_RATING")
+    if (rating == protocol::Rating::Bad)
         return "Bad";
-    if (rating == "NO_RATING")
+    if (rating == protocol::Rating::None)
         return "None";
     return "-";
 }
@@ -93,7 +92,7 @@ std::string DiscListPage(const std::vector<DiscSummary>& discs) {
                        " discs.</p>\n<table id=\"discs\"><tr><th>UDI</th><th>Disc type</th><th>Manufacturer ID</th>"
                        "<th>Media type ID</th><th>Submissions</th><th>Ratings</th></tr>\n";
     for (const DiscSummary& disc : discs) {
-        body += "<tr><td><a href=\"scriptname.php?UDI=" + online::UrlEncode(disc.udi) + "\">" + HtmlText(disc.udi) +
+        body += "<tr><td><a href=\"scriptname.php?UDI=" + protocol::UrlEncode(disc.udi) + "\">" + HtmlText(disc.udi) +
                 "</a></td>" + Cell(disc.discType) + Cell(disc.manufacturerId) + Cell(disc.mediaTypeId) +
                 NumberCell(disc.submissions) + Cell(RatingsText(disc)) + "</tr>\n";
     }

@@ -3,7 +3,7 @@
 #include "server/core/JsonPages.h"
 
 #include "server/core/ExecLog.h"
-#include "text/RecordText.h"
+#include "text/OutsideText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,7 +14,7 @@ namespace {
 using json = nlohmann::ordered_json;
 
 json Text(std::string_view windows1252) {
-    return online::Windows1252ToUtf8(windows1252);
+    return DisplayText(windows1252);
 }
 
 json Texts(const std::vector<std::string>& values) {

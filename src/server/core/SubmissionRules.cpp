@@ -2,6 +2,8 @@
 // Submission acceptance rules.
 #include "server/core/SubmissionRules.h"
 
+#include "protocol/RecordKeys.h"
+
 #include "server/core/RecordFields.h"
 
 #include <algorithm>
@@ -11,9 +13,12 @@
 
 namespace tavrel::server {
 
+namespace RecordKey = protocol::RecordKey;
+
 namespace {
 
-constexpr std::array<std::string_view, 4> Ratings = {"GOOD_RATING", "AVERAGE_RATING", "BAD_RATING", "NO_RATING"};
+constexpr std::array<std::string_view, 4> Ratings = {protocol::Rating::Good, protocol::Rating::Average,
+                                                     protocol::Rating::Bad, protocol::Rating::None};
 
 // The numbers of a version text; at most 8 digits per run, so nothing overflows.
 std::vector<unsigned long> VersionNumbers(std::string_view text) {
@@ -66,25 +71,25 @@ bool IsGuidText(std::string_view text) {
 
 SubmissionCheck CheckSubmission(std::vector<std::string> lines, const AcceptancePolicy& policy) {
     const RecordFields fields(lines);
-    const std::optional<std::string_view> templateVersion = fields.Value("TEMPLATE_VERSION");
+    const std::optional<std::string_view> templateVersion = fields.Value(RecordKey::TemplateVersion);
     if (!templateVersion)
         return Verdict(SubmitVerdict::Fail, "no TEMPLATE_VERSION");
     if (*templateVersion != AcceptedTemplateVersion)
         return Verdict(SubmitVerdict::Reject, "template version not accepted");
-    const std::optional<std::string_view> version = fields.Value("TAVREL_VER");
+    const std::optional<std::string_view> version = fields.Value(RecordKey::ProgramVersion);
     if (!version)
         return Verdict(SubmitVerdict::Fail, "no TAVREL_VER");
     if (VersionNumbers(*version).empty() ||
         (!policy.minimumVersion.empty() && CompareVersions(*version, policy.minimumVersion) < 0))
         return Verdict(SubmitVerdict::Reject, "program version not accepted");
 
-    const std::optional<std::string_view> transaction = fields.Value("TRANSACTION_ID");
+    const std::optional<std::string_view> transaction = fields.Value(RecordKey::TransactionId);
     if (!transaction || (*transaction != "NOT_AVAILABLE" && !IsGuidText(*transaction)))
         return Verdict(SubmitVerdict::Fail, "no valid TRANSACTION_ID");
-    const std::optional<std::string_view> udi = fields.Value("UNIQUE_DISC_ID");
+    const std::optional<std::string_view> udi = fields.Value(RecordKey::UniqueDiscId);
     if (!udi || udi->empty())
         return Verdict(SubmitVerdict::Fail, "no UNIQUE_DISC_ID");
-    const std::string_view rating = fields.Value("USER_RATING").value_or("");
+    const std::string_view rating = fields.Value(RecordKey::UserRating).value_or("");
     if (!rating.empty() && std::find(Ratings.begin(), Ratings.end(), rating) == Ratings.end())
         return Verdict(SubmitVerdict::Fail, "unknown USER_RATING");
 
@@ -94,9 +99,9 @@ SubmissionCheck CheckSubmission(std::vector<std::string> lines, const Acceptance
     record.transactionId = *transaction == "NOT_AVAILABLE" ? "" : std::string(*transaction);
     record.programVersion = *version;
     record.udi = *udi;
-    record.discType = fields.Value("DISC_TYPE").value_or("");
-    record.manufacturerId = fields.Value("MANUFACTURER_ID").value_or("");
-    record.mediaTypeId = fields.Value("MEDIA_TYPE_ID").value_or("");
+    record.discType = fields.Value(RecordKey::DiscType).value_or("");
+    record.manufacturerId = fields.Value(RecordKey::ManufacturerId).value_or("");
+    record.mediaTypeId = fields.Value(RecordKey::MediaTypeId).value_or("");
     record.rating = rating;
     record.lines = std::move(lines);
     return check;

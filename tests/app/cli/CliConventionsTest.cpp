@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tavrel-cli's conventions for scripts: --device, colour (--color, NO_COLOR, a terminal), --quiet,
 // --brief and the write speeds, capture to standard output and its write errors, exit codes in --help.
+#include "support/CliRun.h"
 #include "support/FakeClock.h"
 #include "support/FakeSettings.h"
 
@@ -16,26 +17,6 @@ using namespace tavrel;
 using namespace tavrel::test;
 
 namespace {
-
-struct CliCall {
-    std::ostringstream Out;
-    std::ostringstream Err;
-    FakeClock Clock;
-    FakeSettings Settings;
-    cli::OutputStyle Style;
-    bool Terminal = false;
-
-    int operator()(std::vector<std::string> args) {
-        args.insert(args.begin(), "tavrel-cli");
-        std::vector<const char*> argv;
-        for (const std::string& arg : args)
-            argv.push_back(arg.c_str());
-        BackendSettings backend;
-        backend.ProfileFolders = {TAVREL_TEST_PROFILE_DIR};
-        cli::CliEnvironment environment{Out, Err, Clock, Settings, backend, Terminal, Style};
-        return cli::RunCli(int(argv.size()), argv.data(), environment);
-    }
-};
 
 bool HasEscape(const std::string& text) {
     return text.find('\033') != std::string::npos;
@@ -56,7 +37,7 @@ TEST(CliConventions, ColourFollowsTheChoiceNoColorAndTheTerminal) {
         {"always", false, false, true},
     };
     for (const Row& row : rows) {
-        CliCall run;
+        CliRun run;
         run.Style.NoColourVariable = row.noColor;
         run.Terminal = row.terminal;
         ASSERT_EQ(run({"identify", "--simulate", "cd-in-writer", std::string("--color=") + row.colour}), 4);
@@ -68,25 +49,25 @@ TEST(CliConventions, ColourFollowsTheChoiceNoColorAndTheTerminal) {
     EXPECT_FALSE(cli::NoColourRequested(""));
     EXPECT_FALSE(cli::NoColourRequested(nullptr));
 
-    CliCall wrong;
+    CliRun wrong;
     EXPECT_EQ(wrong({"list", "--color=sometimes", "--simulate", "dvd+r"}), 64);
 }
 
 TEST(CliConventions, QuietLeavesOnlyTheResult) {
-    CliCall quiet;
+    CliRun quiet;
     ASSERT_EQ(quiet({"identify", "--quiet", "--brief", "--simulate", "dvd+r"}), 0);
     const std::string out = quiet.Out.str();
     EXPECT_EQ(out.find("Disc Identification Completed Successfully"), std::string::npos);
     EXPECT_EQ(out.rfind("\n-----", 0), 0u) << out; // the report comes first
     EXPECT_TRUE(quiet.Err.str().empty());
 
-    CliCall list;
+    CliRun list;
     ASSERT_EQ(list({"list", "-q", "--simulate", "dvd+r"}), 0);
     EXPECT_EQ(list.Out.str(), "1: [sim:dvd+r] TAVREL DVD-RW EMU-16 [FW 1.00]\n");
 }
 
 TEST(CliConventions, ReportShowsTheDriveWriteSpeedsUnlessBrief) {
-    CliCall full;
+    CliRun full;
     ASSERT_EQ(full({"identify", "--quiet", "--simulate", "dvd+r"}), 0);
     const std::string out = full.Out.str();
     const std::size_t heading = out.find("Write speeds the drive offers for this disc (GET PERFORMANCE):\n");
@@ -101,7 +82,7 @@ TEST(CliConventions, ReportShowsTheDriveWriteSpeedsUnlessBrief) {
         << "each speed once under the GET PERFORMANCE heading:\n"
         << out;
 
-    CliCall brief;
+    CliRun brief;
     ASSERT_EQ(brief({"identify", "--quiet", "--brief", "--simulate", "dvd+r"}), 0);
     EXPECT_EQ(brief.Out.str().find("Write speeds"), std::string::npos);
     EXPECT_EQ(brief.Out.str(), out.substr(0, heading));
@@ -116,20 +97,20 @@ TEST(CliConventions, ReportShowsTheDriveWriteSpeedsUnlessBrief) {
 }
 
 TEST(CliConventions, DeviceNamesTheOnlyNodeToOpen) {
-    CliCall missing;
+    CliRun missing;
     EXPECT_EQ(missing({"identify", "--device", "/dev/tavrel-missing-sr7"}), 2);
     EXPECT_NE(missing.Err.str().find("/dev/tavrel-missing-sr7 cannot be opened: No such file or directory"),
               std::string::npos)
         << missing.Err.str();
 
-    CliCall both;
+    CliRun both;
     EXPECT_EQ(both({"identify", "--device", "/dev/sr0", "--simulate", "dvd+r"}), 64);
-    CliCall withDrive;
+    CliRun withDrive;
     EXPECT_EQ(withDrive({"identify", "--device", "/dev/sr0", "--drive", "2"}), 64);
 }
 
 TEST(CliConventions, CaptureToStandardOutputAndItsWriteErrors) {
-    CliCall toStdout;
+    CliRun toStdout;
     ASSERT_EQ(toStdout({"capture", "-", "--simulate", "dvd-r"}), 0) << toStdout.Err.str();
     const std::string out = toStdout.Out.str();
     EXPECT_EQ(out.rfind("{\n  \"description\": \"Captured from TAVREL", 0), 0u) << out.substr(0, 80);
@@ -138,7 +119,7 @@ TEST(CliConventions, CaptureToStandardOutputAndItsWriteErrors) {
 
     const std::string missingFolder =
         (std::filesystem::temp_directory_path() / "tavrel-no-such-folder" / "profile.json").string();
-    CliCall unwritable;
+    CliRun unwritable;
     EXPECT_EQ(unwritable({"capture", missingFolder, "--simulate", "dvd-r"}), 1);
     EXPECT_NE(unwritable.Err.str().find("could not be written to " + missingFolder + ": No such file or directory"),
               std::string::npos)
@@ -147,7 +128,7 @@ TEST(CliConventions, CaptureToStandardOutputAndItsWriteErrors) {
 
 TEST(CliConventions, EachCommandsHelpListsItsExitCodes) {
     for (const char* command : {"list", "identify", "capture"}) {
-        CliCall help;
+        CliRun help;
         EXPECT_EQ(help({command, "--help"}), 0);
         const std::string out = help.Out.str();
         EXPECT_NE(out.find("Exit codes:\n  0   "), std::string::npos) << command;
@@ -156,7 +137,7 @@ TEST(CliConventions, EachCommandsHelpListsItsExitCodes) {
     }
     // The online commands list their own codes beside the common ones.
     for (const auto& [command, own] : {std::pair{"submit", "\n  13  "}, std::pair{"check-version", "\n  21  "}}) {
-        CliCall help;
+        CliRun help;
         EXPECT_EQ(help({command, "--help"}), 0);
         const std::string out = help.Out.str();
         EXPECT_NE(out.find("Exit codes:\n  0   "), std::string::npos) << command;

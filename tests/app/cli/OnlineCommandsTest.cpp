@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "tavrel-cli submit" and "check-version" in-process against a scripted loopback server: outcomes and
 // their exit codes, the duplicate rule, --dry-run, --timeout and the remark rules.
+#include "support/CliRun.h"
 #include "support/FakeClock.h"
 #include "support/FakeSettings.h"
 #include "support/LoopbackHttpServer.h"
@@ -18,11 +19,8 @@ using namespace tavrel::test;
 
 namespace {
 
-class OnlineCli : public testing::Test {
+class OnlineCli : public testing::Test, protected CliRun {
 protected:
-    std::ostringstream Out, Err;
-    FakeClock Clock;
-    FakeSettings Settings;
     LoopbackHttpServer Http;
     ScriptedReply SubmitReply{200, "SUBMIT_STATUS=PASS"};
     QByteArray VersionReply = "CURRENTVERSION=3.2";
@@ -38,17 +36,12 @@ protected:
     int Run(std::vector<std::string> args) {
         Out.str({});
         Err.str({});
-        args.insert(args.begin(), "tavrel-cli");
-        std::vector<const char*> argv;
-        for (const std::string& arg : args)
-            argv.push_back(arg.c_str());
-        BackendSettings backend;
-        backend.ProfileFolders = {TAVREL_TEST_PROFILE_DIR};
-        cli::CliEnvironment environment{Out, Err, Clock, Settings, backend, false};
-        environment.Online =
-            OnlineSetup{OnlineEndpoints::AtServer(Http.Base()), NetworkWebClient::Factory(), PollDriver::OwnTimer};
-        environment.AskYesNo = AskYesNo;
-        return cli::RunCli(int(argv.size()), argv.data(), environment);
+        Configure = [this](cli::CliEnvironment& environment) {
+            environment.Online =
+                OnlineSetup{OnlineEndpoints::AtServer(Http.Base()), NetworkWebClient::Factory(), PollDriver::OwnTimer};
+            environment.AskYesNo = AskYesNo;
+        };
+        return CliRun::Run(std::move(args));
     }
     std::vector<QByteArray> Posts() const {
         std::vector<QByteArray> bodies;

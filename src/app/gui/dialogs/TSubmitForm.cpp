@@ -5,7 +5,7 @@
 #include "app/gui/dialogs/RemarkValidator.h"
 #include "app/gui/widgets/NamedBitmaps.h"
 #include "config/BuildConfig.h"
-#include "text/RecordText.h"
+#include "text/OutsideText.h"
 #include "text/Windows1252.h"
 
 #include <QCloseEvent>
@@ -38,7 +38,7 @@ QString SiteName() {
 }
 
 QString FromRecordText(const std::string& bytes) {
-    return QString::fromStdString(online::Windows1252ToUtf8(bytes));
+    return QString::fromStdString(DisplayText(bytes));
 }
 
 QGroupBox* Group(QWidget* parent, const char* name, const QString& caption, QRect box) {

@@ -10,6 +10,7 @@
 #include "app/gui/dialogs/TSubmitForm.h"
 #include "drivelib/Clock.h"
 #include "drivelib/emulator/EmulatorBackend.h"
+#include "online/NetworkWebClient.h"
 #include "settings/QtSettingsStore.h"
 
 #include <QApplication>

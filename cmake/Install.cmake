@@ -12,6 +12,13 @@ set(TAVREL_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/tavrel)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/discs DESTINATION ${TAVREL_DATA_DESTINATION} FILES_MATCHING PATTERN "*.json")
 install(FILES ${PROJECT_SOURCE_DIR}/docs/help/Tavrel.html DESTINATION ${TAVREL_DATA_DESTINATION})
 
+if(WIN32)
+    # Beside the program: the licence and a short README; no desktop files or man pages.
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/windows/README.txt DESTINATION .)
+    return()
+endif()
+
 # "DEC-5-2003" -> "2003-12-05" for the release entry of the metainfo.
 function(tavrel_iso_date text out)
     string(REGEX MATCH "^([A-Za-z]+)-([0-9]+)-([0-9]+)$" match "${text}")
@@ -90,5 +97,7 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/share/doc/changelog.Debian.gz
 add_custom_target(tavrel_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/share/doc/changelog.Debian.gz)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/copyright ${CMAKE_BINARY_DIR}/share/doc/changelog.Debian.gz
     ${PROJECT_SOURCE_DIR}/docs/json.md ${PROJECT_SOURCE_DIR}/docs/tavrel-identify.schema.json
-    ${PROJECT_SOURCE_DIR}/docs/tavrel-list.schema.json
+    ${PROJECT_SOURCE_DIR}/docs/tavrel-list.schema.json ${PROJECT_SOURCE_DIR}/docs/server.md
     DESTINATION ${TAVREL_DOC_DESTINATION})
+# The server as a system service (Debian 12 keeps units under /lib; usrmerge makes that /usr/lib).
+install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/tavrel-server.service DESTINATION lib/systemd/system)

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Feeds arbitrary drive replies through the whole identification: the family decision, the DVD, BD and
-// CD decoders, the listing, the paste text and the speed report. Every byte pattern must decode without a crash or
-// undefined behaviour.
+// Feeds arbitrary drive replies and drive texts through the whole identification: the family decision,
+// the DVD, BD and CD decoders, the listing, the paste text and the speed report. Every byte pattern must
+// decode without a crash or undefined behaviour, and no record line, log line (status, drive capabilities,
+// block, debug), drive list item or label may carry a control byte.
 #include "app/core/DriveList.h"
 #include "app/core/IdentificationRun.h"
 #include "drivelib/emulator/EmulatorBackend.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -40,6 +44,49 @@ std::vector<std::uint8_t> Take(const std::uint8_t*& data, std::size_t& size, std
     return bytes;
 }
 
+std::string TakeText(const std::uint8_t*& data, std::size_t& size, std::size_t wanted) {
+    const std::vector<std::uint8_t> bytes = Take(data, size, wanted);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Stops the run with the offending line (its bytes outside 20h-7Eh as \xNN) when it carries a control
+// byte (00h-1Fh, 7Fh).
+void ExpectNoControlByte(const char* where, const std::string& line) {
+    bool control = false;
+    std::string shown;
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        control = control || byte < 0x20 || byte == 0x7F;
+        if (byte < 0x20 || byte >= 0x7F) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            shown += escaped;
+        } else {
+            shown += c;
+        }
+    }
+    if (control) {
+        std::fprintf(stderr, "control byte in a %s line: [%s]\n", where, shown.c_str());
+        std::abort();
+    }
+}
+
+void ExpectNoControlBytes(const tavrel::MainState& state) {
+    if (state.Submission) {
+        for (const std::string& line : state.Submission->Record.Lines())
+            ExpectNoControlByte("record", line);
+        for (const std::string* label : {&state.Submission->DiscLabel, &state.Submission->DriveLabel,
+                                         &state.Submission->FirmwareLabel, &state.Submission->StatusLabel})
+            ExpectNoControlByte("label", *label);
+    }
+    for (const auto window : {tavrel::LogWindowId::Status, tavrel::LogWindowId::Device, tavrel::LogWindowId::MediaBlock,
+                              tavrel::LogWindowId::Debug, tavrel::LogWindowId::ExecLog})
+        for (const std::string& line : state.Log.Window(window).Texts())
+            ExpectNoControlByte("log window", line);
+    for (const std::string& item : state.DriveItems)
+        ExpectNoControlByte("drive list", item);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -58,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     profile.Raw[(choices & 8) ? "AD-0E" : (format == 0x11 ? "AD-11" : "AD-00")] = {Take(data, size, 300), {}};
     if (choices & 16)
         profile.Raw["AD-11"] = {{}, tavrel::SenseTriple{5, 0x24, 0}};
-    if (choices & 128) {
+    if (lengthByte & 128) {
         // A BD or a CD-R/-RW: the DVD paths find nothing, the Disc Information or the ATIP is outside data.
         profile.Features[0x2B].Current = false;
         profile.Features[0x2A].Current = false;
@@ -72,6 +119,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     profile.Raw["AC"] = {Take(data, size, std::size_t(lengthByte) * 2), {}};
     profile.Raw["5A"] = {Take(data, size, 120), {}};
+    if (choices & 128) { // the drive's own texts from the input too (INQUIRY bytes 8-35)
+        profile.Vendor = TakeText(data, size, 8);
+        profile.Product = TakeText(data, size, 16);
+        profile.Revision = TakeText(data, size, 4);
+    }
 
     NullClock clock;
     MemorySettings settings;
@@ -88,5 +140,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run.ADIP_ButtonClick();
     while (run.PollDiscTimerEnabled())
         run.PollDiscTimerTimer();
+    ExpectNoControlBytes(state);
     return 0;
 }

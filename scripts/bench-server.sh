@@ -20,7 +20,9 @@ finish() {
 }
 trap finish EXIT
 
-"$server" --listen 127.0.0.1:0 --database "$folder/wrk.sqlite" 2>"$folder/server.log" &
+# wrk's 64 connections all come from 127.0.0.1: the per-address limits are lifted.
+"$server" --listen 127.0.0.1:0 --database "$folder/wrk.sqlite" --submissions-per-minute 0 \
+    --submissions-per-disc-per-minute 0 --max-connections-per-address 1024 2>"$folder/server.log" &
 pid=$!
 for _ in $(seq 100); do grep -q "listening on" "$folder/server.log" 2>/dev/null && break; sleep 0.05; done
 port="$(sed -n 's|.*listening on http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$folder/server.log")"

@@ -6,8 +6,8 @@
                               submission answered PASS must be there, and re-sending all 5,000 (the program
                               re-sends what got no answer) must end with exactly 5,000 rows.
   body FILE                   writes one submission body (for wrk)."""
-import json
 import os
+import sqlite3
 import sys
 import threading
 import time
@@ -17,6 +17,9 @@ import tavrel_media_client as media  # noqa: E402
 
 CLIENTS = 100
 DISCS_PER_CLIENT = 50
+# All the load comes from 127.0.0.1: lift the per-address limits meant for the open internet.
+LOAD_OPTIONS = ("--submissions-per-minute", "0", "--submissions-per-disc-per-minute", "0",
+                "--max-connections-per-address", "1024")
 
 
 def disc(client: int, n: int):
@@ -53,17 +56,20 @@ def run_clients(port: int, passed=None):
     return passed
 
 
-def stored(port: int):
-    discs = json.loads(media.get(port, "/scriptname.php?format=json"))["discs"]
-    return {d["udi"]: d["submissions"] for d in discs}
+def stored(database: str):
+    """Submissions per UDI, read from the SQLite file (the pages show 50 discs at a time)."""
+    with sqlite3.connect(database) as connection:
+        rows = connection.execute("SELECT udi, COUNT(*) FROM submissions GROUP BY udi").fetchall()
+    return {bytes(udi).decode(): count for udi, count in rows}
 
 
 def parallel(binary: str, folder: str) -> int:
-    server = media.Server(binary, os.path.join(folder, "parallel.sqlite"))
+    database = os.path.join(folder, "parallel.sqlite")
+    server = media.Server(binary, database, LOAD_OPTIONS)
     start = time.monotonic()
     passed = run_clients(server.port)
     seconds = time.monotonic() - start
-    rows = sum(stored(server.port).values())
+    rows = sum(stored(database).values())
     server.stop()
     total = CLIENTS * DISCS_PER_CLIENT
     ok = len(passed) == total and rows == total
@@ -74,7 +80,7 @@ def parallel(binary: str, folder: str) -> int:
 
 def kill_restart(binary: str, folder: str) -> int:
     database = os.path.join(folder, "killed.sqlite")
-    server = media.Server(binary, database)
+    server = media.Server(binary, database, LOAD_OPTIONS)
     passed = set()
     load = threading.Thread(target=run_clients, args=(server.port, passed))
     load.start()
@@ -83,11 +89,11 @@ def kill_restart(binary: str, folder: str) -> int:
     server.stop(kill=True)
     load.join(timeout=180)
     passed = set(passed)
-    server = media.Server(binary, database)
-    after_restart = stored(server.port)
+    server = media.Server(binary, database, LOAD_OPTIONS)
+    after_restart = stored(database)
     missing = [udi for udi in passed if after_restart.get(udi, 0) != 1]
     resent = run_clients(server.port)
-    rows = sum(stored(server.port).values())
+    rows = sum(stored(database).values())
     server.stop()
     total = CLIENTS * DISCS_PER_CLIENT
     ok = not missing and len(resent) == total and rows == total and len(passed) < total

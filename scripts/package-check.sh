@@ -46,6 +46,10 @@ echo "== dpkg -i"
 $SUDO dpkg --path-include='/usr/share/man/*' -i "$deb" || $SUDO apt-get install -f -y -qq
 mv "$root" "$away"
 (cd / && check_installed /usr/bin && man -w tavrel-cli && man -w tavrel && man -w tavrel-server)
+dpkg-deb -f "$deb" Depends | grep -q "libqt6sql6-sqlite"
+test -f /usr/share/doc/tavrel/server.md
+echo "== systemd-analyze verify tavrel-server.service"
+systemd-analyze verify /lib/systemd/system/tavrel-server.service
 mv "$away" "$root"
 echo "== dpkg -r"
 $SUDO dpkg -r tavrel

@@ -52,7 +52,10 @@ void ASPI::ScanDevices() {
         ++deviceCount_;
         currentDevice_ = deviceCount_;
         const std::string reason = CdDvdDeviceRefusal();
-        if (!reason.empty()) {
+        if (!reason.empty() && candidate.KeptWithoutInquiry) {
+            if (entry.VendorId.empty() && entry.ProductId.empty())
+                entry.VendorId = entry.ProductId = InquiryFailedId;
+        } else if (!reason.empty()) {
             ReportDroppedDevice(candidate, reason);
             entry = DeviceEntry{};
             --deviceCount_;
@@ -80,10 +83,10 @@ std::string ASPI::CdDvdDeviceRefusal() {
         return "INQUIRY failed: " + LastFailureText();
     }
     const DriveIdentity identity = ParseInquiry(inquiry);
-    if (identity.PeripheralType != PeripheralCdDvd)
-        return "peripheral device type " + std::to_string(identity.PeripheralType) + ", not a CD/DVD device (5)";
     Current().VendorId = identity.Vendor;
     Current().ProductId = identity.Product;
+    if (identity.PeripheralType != PeripheralCdDvd)
+        return "peripheral device type " + std::to_string(identity.PeripheralType) + ", not a CD/DVD device (5)";
     return {};
 }
 
@@ -184,7 +187,13 @@ void ASPI::CopyBackData(DeviceEntry& device, std::uint8_t* callerData) {
 // A device call that failed because the drive is gone: unplugged, powered off, its bus reset.
 void ASPI::NoteLostDevice(DeviceEntry& device) {
     const std::uint32_t error = device.SystemError;
-    if (device.LostError == 0 && (error == ENODEV || error == ENXIO || error == EIO))
+#ifdef _WIN32
+    // ERROR_DEV_NOT_EXIST, ERROR_IO_DEVICE, ERROR_DEVICE_NOT_CONNECTED
+    const bool gone = error == 55 || error == 1117 || error == 1167;
+#else
+    const bool gone = error == ENODEV || error == ENXIO || error == EIO;
+#endif
+    if (device.LostError == 0 && gone)
         device.LostError = error;
 }
 

@@ -7,6 +7,8 @@
 
 #if defined(__linux__)
 #include "drivelib/backends/SgIoBackend.h"
+#elif defined(_WIN32)
+#include "drivelib/backends/WindowsBackend.h"
 #endif
 
 #include <cstdlib>
@@ -27,6 +29,25 @@ std::vector<std::string> SplitColonList(const std::string& text) {
     return parts;
 }
 
+std::vector<std::string> SplitDeviceList(const std::string& text) {
+#ifdef _WIN32
+    // "D:" holds the separator of the Linux list.
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(';', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+#else
+    return SplitColonList(text);
+#endif
+}
+
 std::vector<std::string> DefaultProfileFolders() {
     std::vector<std::string> folders;
     for (const std::string& data : DataFolders())
@@ -39,7 +60,7 @@ BackendSettings BackendSettings::FromEnvironment() {
     if (const char* simulate = std::getenv("TAVREL_SIMULATE"))
         settings.SimulatedProfiles = SplitColonList(simulate);
     if (const char* devices = std::getenv("TAVREL_DEVICES"))
-        settings.DeviceNodes = SplitColonList(devices);
+        settings.DeviceNodes = SplitDeviceList(devices);
     settings.ProfileFolders = DefaultProfileFolders();
     return settings;
 }
@@ -59,6 +80,8 @@ std::unique_ptr<Backend> ChooseBackend(const BackendSettings& settings, Clock& c
     }
 #if defined(__linux__)
     return std::make_unique<SgIoBackend>(settings.DeviceNodes);
+#elif defined(_WIN32)
+    return ChooseWindowsBackend(settings.DeviceNodes);
 #else
     return nullptr;
 #endif

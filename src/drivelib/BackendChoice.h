@@ -12,7 +12,7 @@ namespace tavrel {
 
 // The environment that decides the back-end: TAVREL_SIMULATE lists emulator profiles (colon-separated,
 // files or names of shipped profiles); otherwise TAVREL_DEVICES lists the device nodes to open, and
-// without it /dev/sr0, /dev/sr1, ... are scanned.
+// without it /dev/sr0, /dev/sr1, ... are scanned (on Windows: drive letters, and the CD/DVD letters).
 struct BackendSettings {
     std::vector<std::string> SimulatedProfiles;
     std::vector<std::string> DeviceNodes;
@@ -22,6 +22,8 @@ struct BackendSettings {
 };
 
 std::vector<std::string> SplitColonList(const std::string& text);
+// TAVREL_DEVICES: colon-separated on Linux, semicolon-separated on Windows (drive letters hold a colon).
+std::vector<std::string> SplitDeviceList(const std::string& text);
 
 // Folders searched for shipped profiles: the discs folder of each data folder (DataFolders).
 std::vector<std::string> DefaultProfileFolders();

@@ -4,6 +4,10 @@
 
 #include "drivelib/TextTables.h"
 
+#ifdef _WIN32
+#include "drivelib/WideText.h"
+#endif
+
 #include <cstdio>
 #include <cstring>
 
@@ -118,7 +122,11 @@ std::string Tools::OutcomeText(const CommandOutcome& outcome) {
 std::string Tools::SystemErrorText(std::uint32_t code) {
     // The system's message, cut at 110 characters like the message buffer of the original frame.
     char message[111];
+#ifdef _WIN32
+    std::snprintf(message, sizeof message, "%s", WindowsErrorMessage(code).c_str());
+#else
     std::snprintf(message, sizeof message, "%s", std::strerror(int(code)));
+#endif
     char text[TraceLineSize];
     std::snprintf(text, sizeof text, "(%04x) %s", unsigned(code), message);
     return text;

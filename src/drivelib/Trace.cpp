@@ -17,10 +17,16 @@ bool IsBulkOpcode(std::uint8_t opcode) {
     return opcode == 0x28 || opcode == 0x2A || opcode == 0xA8 || opcode == 0xB9 || opcode == 0xBE;
 }
 
+#if defined(__MINGW32__)
+#define TRACE_PRINTF __attribute__((format(gnu_printf, 2, 3))) // C99 formatting in mingw-w64's C++ runtime
+#else
+#define TRACE_PRINTF __attribute__((format(printf, 2, 3)))
+#endif
+
 // Appends printf output to a fixed line, cutting what does not fit.
 class LineBuilder {
 public:
-    __attribute__((format(printf, 2, 3))) void Append(const char* format, ...) {
+    TRACE_PRINTF void Append(const char* format, ...) {
         if (used_ >= sizeof line_ - 1)
             return;
         va_list args;

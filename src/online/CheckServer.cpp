@@ -2,15 +2,15 @@
 // The web transport's retrieval: navigation, the poll timer's ticks, the reply and its callback.
 #include "online/CheckServer.h"
 
+#include "drivelib/Platform.h"
+#include "online/TransportFiles.h"
 #include "text/BoundedFormat.h"
 
-#include "online/TransportFiles.h"
-
-#include <QFile>
-#include <QTimer>
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace tavrel {
 
@@ -19,11 +19,13 @@ namespace {
 constexpr const char* PostContentType = "application/x-www-form-urlencoded";
 
 bool FileExists(const std::string& path) {
-    return QFile::exists(QString::fromStdString(path));
+    std::error_code error;
+    return std::filesystem::exists(PathFromUtf8(path), error);
 }
 
 bool RemoveFile(const std::string& path) {
-    return QFile::remove(QString::fromStdString(path));
+    std::error_code error;
+    return std::filesystem::remove(PathFromUtf8(path), error);
 }
 
 } // namespace
@@ -32,11 +34,8 @@ CheckServer::CheckServer(LogOutput& log, bool recreateBrowser, std::string insta
                          WebClientFactory makeClient, PollDriver driver)
     : log_(log), recreateBrowser_(recreateBrowser), callback_(std::move(callback)), makeClient_(std::move(makeClient)),
       instanceName_(std::move(instanceName)) {
-    if (driver == PollDriver::OwnTimer) {
-        pollTimer_ = new QTimer(this);
-        pollTimer_->setInterval(PollIntervalMs);
-        connect(pollTimer_, &QTimer::timeout, this, &CheckServer::PollTimerTick);
-    }
+    if (driver.MakeTimer)
+        pollTimer_ = driver.MakeTimer([this] { PollTimerTick(); });
     SetPollTimer(false);
     pollTag_ = 0;
     if (!recreateBrowser_)
@@ -47,6 +46,7 @@ CheckServer::CheckServer(LogOutput& log, bool recreateBrowser, std::string insta
 CheckServer::~CheckServer() {
     *alive_ = false;
     SetPollTimer(false);
+    pollTimer_.reset();
     browser_.reset();
     if (FileExists(tempFilePath_))
         RemoveFile(tempFilePath_);
@@ -65,10 +65,7 @@ void CheckServer::SetPollTimer(bool enabled) {
     pollEnabled_ = enabled;
     if (!pollTimer_)
         return;
-    if (enabled)
-        pollTimer_->start();
-    else
-        pollTimer_->stop();
+    pollTimer_->SetRunning(enabled);
 }
 
 const std::string& CheckServer::Url(int index) const {

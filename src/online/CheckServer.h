@@ -5,13 +5,10 @@
 #include "online/WebClient.h"
 #include "output/LogOutput.h"
 
-#include <QObject>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-class QTimer;
 
 namespace tavrel {
 
@@ -24,15 +21,31 @@ constexpr int PollTicksPerUrl = 30;            // a URL without a document after
 constexpr int PollTagNextUrl = 255;            // the tick counter that makes the next tick move to the next URL
 constexpr std::size_t TransportLineSize = 500; // formatting space of one transport message
 
-// Who drives the poll timer: its own QTimer, or the caller through PollTimerTick (tests).
-enum class PollDriver { OwnTimer, Caller };
+// A repeating timer that ticks a transport every PollIntervalMs while it runs.
+class PollTimer {
+public:
+    virtual ~PollTimer() = default;
+    virtual void SetRunning(bool running) = 0;
+};
+using PollTimerMaker = std::unique_ptr<PollTimer> (*)(std::function<void()> tick);
 
-class CheckServer final : public QObject {
-    Q_OBJECT
+// Who drives the poll timer: a timer of its own (the window's QTimer), or the caller through
+// PollTimerTick (the command-line tool, tests).
+struct PollDriver {
+    PollTimerMaker MakeTimer = nullptr; // null: the caller ticks
+    // A QTimer; defined by the Qt part of the online services (tavrel_online_qt).
+    static const PollDriver OwnTimer;
+    static const PollDriver Caller;
+};
+inline const PollDriver PollDriver::Caller{};
+
+class CheckServer final {
 public:
     CheckServer(LogOutput& log, bool recreateBrowser, std::string instanceName, ServerReplyCallback callback,
                 WebClientFactory makeClient, PollDriver driver = PollDriver::OwnTimer);
-    ~CheckServer() override;
+    ~CheckServer();
+    CheckServer(const CheckServer&) = delete;
+    CheckServer& operator=(const CheckServer&) = delete;
 
     bool StartRetrieval(const std::string& url1, const std::string& url2, const std::string& url3,
                         const std::string& post1, const std::string& post2, const std::string& post3);
@@ -57,7 +70,7 @@ private:
     void Print(const char* format, ...) TAVREL_PRINTF(2, 3);
 
     LogOutput& log_;
-    QTimer* pollTimer_ = nullptr; // null when the caller drives the ticks
+    std::unique_ptr<PollTimer> pollTimer_; // null when the caller drives the ticks
     bool pollEnabled_ = false;
     int pollTag_ = 0;
     std::vector<std::string> replyList_;

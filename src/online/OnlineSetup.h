@@ -1,21 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the online services of one program run use: their addresses and how they make web clients.
+// What the online services of one program run use: their addresses, how they make web clients, and how
+// the command-line tool waits between two ticks of a transport.
 #include "online/CheckServer.h"
 #include "online/Endpoints.h"
-#include "online/NetworkWebClient.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
 
 namespace tavrel {
+
+// Lets the web clients make progress while the command-line tool waits between two ticks: the Qt event
+// loop, or a plain sleep for a client that works on threads of its own.
+class ReplyWait {
+public:
+    virtual ~ReplyWait() = default;
+    // Returns after about `span`, with the replies that arrived meanwhile taken in.
+    virtual void Wait(std::chrono::milliseconds span) = 0;
+};
+using ReplyWaitFactory = std::function<std::unique_ptr<ReplyWait>()>;
 
 struct OnlineSetup {
     OnlineEndpoints Endpoints;
     WebClientFactory MakeClient;
-    PollDriver Driver = PollDriver::OwnTimer;
+    PollDriver Driver = PollDriver::OwnTimer; // how the window's transports tick
+    // The command-line tool ticks its transports itself, this often, waiting through MakeWait's object.
+    ReplyWaitFactory MakeWait = nullptr;
+    std::chrono::milliseconds PollInterval{PollIntervalMs};
 
-    // The build settings or TAVREL_SERVER, with the QNetworkAccessManager client.
-    static OnlineSetup FromEnvironment() {
-        return OnlineSetup{OnlineEndpoints::FromEnvironment(), NetworkWebClient::Factory(), PollDriver::OwnTimer};
-    }
+    // The build settings or TAVREL_SERVER, with this platform's web client (QtNetwork, or WinHTTP).
+    static OnlineSetup FromEnvironment();
 };
 
 } // namespace tavrel

@@ -2,8 +2,8 @@
 // The five message outputs: formatting into fixed buffers and appending lines.
 #include "output/LogOutput.h"
 
+#include "drivelib/Platform.h"
 #include "text/BoundedFormat.h"
-
 #include "text/OutsideText.h"
 
 #include <algorithm>
@@ -33,7 +33,7 @@ std::vector<std::string> LogWindow::Texts() const {
 std::string LocalTimeOfDay() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
+    LocalTime(now, local);
     char text[48];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
     return text;

@@ -10,7 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__MINGW32__)
+// mingw-w64's C++ runtime formats as C99 does (%zu, %lld); the plain archetype would check Microsoft's rules.
+#define TAVREL_PRINTF(fmt, args) __attribute__((format(gnu_printf, fmt, args)))
+#else
 #define TAVREL_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+#endif
 
 namespace tavrel {
 

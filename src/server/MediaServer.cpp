@@ -4,78 +4,64 @@
 
 #include "protocol/RecordKeys.h"
 #include "protocol/RecordLine.h"
-
 #include "protocol/SubmissionDecoder.h"
+#include "server/ServerLog.h"
 #include "server/core/CounterReport.h"
 #include "server/core/DiscViews.h"
 #include "server/core/ExecLog.h"
 #include "server/core/HtmlPages.h"
 #include "server/core/JsonPages.h"
+#include "server/core/LogText.h"
 
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <httplib.h>
 
 namespace tavrel::server {
 
 namespace {
 
-constexpr const char* PlainText = "text/plain; charset=us-ascii";
+constexpr const char* HtmlType = "text/html; charset=utf-8";
+constexpr const char* JsonType = "application/json";
 
-std::optional<std::string_view> Param(const httplib::Request& request, const char* key) {
-    if (!request.has_param(key))
-        return std::nullopt;
-    auto found = request.params.find(key);
-    return std::string_view(found->second);
+HttpResponse PlainReply(std::string text) {
+    HttpResponse response;
+    response.headers.emplace_back("Cache-Control", "no-store");
+    response.body = std::move(text);
+    return response;
 }
 
-void PlainReply(httplib::Response& response, const std::string& text) {
-    response.set_header("Cache-Control", "no-store");
-    response.set_content(text, PlainText);
-}
-
-void Unavailable(httplib::Response& response) {
+HttpResponse Unavailable() {
+    HttpResponse response = PlainReply("ERROR=DATABASE_UNAVAILABLE\n");
     response.status = 503;
-    PlainReply(response, "ERROR=DATABASE_UNAVAILABLE\n");
+    return response;
 }
 
-// Refuses what the body limit cannot catch after the fact: a declared length over the limit, a length that
-// is no number, and bodies without a declared length (chunked or read to the end), which would be read
-// whole first. The connection is closed, so the unread body is never taken for a next request.
-bool RefuseBody(const httplib::Request& request, httplib::Response& response) {
-    const bool hasLength = request.has_header("Content-Length");
-    const bool chunked = request.has_header("Transfer-Encoding");
-    const bool carriesBody = request.method == "POST" || request.method == "PUT" || request.method == "PATCH";
-    int status = 0;
-    if (chunked || (carriesBody && !hasLength)) {
-        status = 411;
-    } else if (hasLength) {
-        const std::string length = request.get_header_value("Content-Length");
-        const bool digits =
-            !length.empty() && length.size() <= 18 && length.find_first_not_of("0123456789") == std::string::npos;
-        if (!digits)
-            status = 400;
-        else if (std::stoull(length) > MaxBodyBytes)
-            status = 413;
-    }
-    if (status == 0)
-        return false;
-    response.status = status;
-    response.set_header("Connection", "close");
-    response.set_header("Cache-Control", "no-store");
-    // The reply is written through a provider that then reports failure: that is how cpp-httplib is made
-    // to close the connection after this reply instead of reading the refused body as the next request.
-    const std::string text = status == 413 ? "ERROR=BODY_TOO_LARGE\n" : "ERROR=LENGTH_REQUIRED\n";
-    response.set_content_provider(text.size(), PlainText, [text](std::size_t, std::size_t, httplib::DataSink& sink) {
-        sink.write(text.data(), text.size());
-        return false;
-    });
-    return true;
+HttpResponse NotFound() {
+    HttpResponse response;
+    response.status = 404;
+    response.body = "ERROR=NOT_FOUND\n";
+    return response;
+}
+
+// 1 to 18 decimal digits, above 0.
+std::optional<std::int64_t> PositiveNumber(std::string_view text) {
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    const std::int64_t value = std::stoll(std::string(text));
+    return value > 0 ? std::optional<std::int64_t>(value) : std::nullopt;
+}
+
+// The page asked for: 1 when absent or no number, at most MaxPageNumber.
+std::int64_t PageNumber(const std::optional<std::string>& text) {
+    const std::optional<std::int64_t> number = text ? PositiveNumber(*text) : std::nullopt;
+    return std::min(number.value_or(1), MaxPageNumber);
 }
 
 } // namespace
 
-MediaServer::MediaServer(MediaStore& store, ServerSettings settings) : store_(store), settings_(std::move(settings)) {}
+MediaServer::MediaServer(MediaStore& store, ServerSettings settings)
+    : store_(store), settings_(std::move(settings)), byAddress_(settings_.submissionsPerAddress),
+      byDisc_(settings_.submissionsPerDisc) {}
 
 std::int64_t MediaServer::Now() const {
     if (settings_.clock)
@@ -84,138 +70,160 @@ std::int64_t MediaServer::Now() const {
         .count();
 }
 
-void MediaServer::Install(httplib::Server& http) {
-    using httplib::Request;
-    using httplib::Response;
-    http.set_payload_max_length(MaxBodyBytes);
-    // A reply goes out in more than one write; without this, Nagle's algorithm and the client's delayed ACK
-    // hold each reply back for about 40 ms.
-    http.set_tcp_nodelay(true);
-    http.set_pre_routing_handler([](const Request& request, Response& response) {
-        return RefuseBody(request, response) ? httplib::Server::HandlerResponse::Handled
-                                             : httplib::Server::HandlerResponse::Unhandled;
-    });
-    http.set_expect_100_continue_handler([](const Request& request, Response& response) {
-        return RefuseBody(request, response) ? response.status : 100;
-    });
-    http.Get("/my_php/process_counters.php",
-             [this](const Request& request, Response& response) { OnCounterReport(request, response); });
-    http.Get("/downloads/orvaneserverinfo.txt",
-             [this](const Request& request, Response& response) { OnServerInfo(request, response); });
-    // The body is taken through a content reader: cpp-httplib's own reading would also parse a form body
-    // into parameters and refuse form bodies over 8 KiB.
-    http.Post("/my_php/redirect_post_fast.php",
-              [this](const Request&, Response& response, const httplib::ContentReader& reader) {
-                  std::string body;
-                  const bool read = reader([&body](const char* data, std::size_t length) {
-                      body.append(data, length);
-                      return body.size() <= MaxBodyBytes;
-                  });
-                  if (!read) {
-                      response.status = body.size() > MaxBodyBytes ? 413 : 400;
-                      return;
-                  }
-                  OnSubmit(body, response);
-              });
-    http.Get("/my_php/redirect_post_fast.php",
-             [this](const Request& request, Response& response) { OnSubmitWithoutBody(request, response); });
-    http.Get("/my_php/show_logfiles.php",
-             [this](const Request& request, Response& response) { OnExecLog(request, response); });
-    http.Get("/scriptname.php",
-             [this](const Request& request, Response& response) { OnDatabasePage(request, response); });
-    if (settings_.logRequests) {
-        http.set_logger([](const Request& request, const Response& response) {
-            std::fprintf(stderr, "tavrel-server: %s %s %d\n", request.method.c_str(), request.path.c_str(),
-                         response.status);
-        });
-    }
+HttpResponse MediaServer::Handle(const HttpRequest& request) {
+    const std::string& path = request.path;
+    if (request.method == "POST")
+        return path == "/my_php/redirect_post_fast.php" ? OnSubmit(request) : NotFound();
+    if (request.method != "GET")
+        return NotFound();
+    if (path == "/my_php/process_counters.php")
+        return OnCounterReport(request);
+    if (path == "/downloads/orvaneserverinfo.txt")
+        return OnServerInfo();
+    if (path == "/my_php/redirect_post_fast.php")
+        return OnSubmitWithoutBody();
+    if (path == "/my_php/show_logfiles.php")
+        return OnExecLog();
+    if (path == "/scriptname.php" || path == "/")
+        return OnDatabasePage(request);
+    return NotFound();
 }
 
-void MediaServer::OnCounterReport(const httplib::Request& request, httplib::Response& response) {
-    const CounterReport report =
-        ParseCounterReport(Param(request, "V"), Param(request, "B"), Param(request, "I"), Param(request, "C"));
-    store_.StoreCounterReport(report, Now());
-    PlainReply(response, protocol::KeyValueLine(protocol::ReplyKey::CurrentVersion, settings_.latestVersion) + "\n");
+HttpResponse MediaServer::OnCounterReport(const HttpRequest& request) {
+    const auto v = QueryValue(request.query, "V");
+    const auto b = QueryValue(request.query, "B");
+    const auto i = QueryValue(request.query, "I");
+    const auto c = QueryValue(request.query, "C");
+    const auto view = [](const std::optional<std::string>& value) {
+        return value ? std::optional<std::string_view>(*value) : std::nullopt;
+    };
+    store_.StoreCounterReport(ParseCounterReport(view(v), view(b), view(i), view(c)), Now());
+    return PlainReply(protocol::KeyValueLine(protocol::ReplyKey::CurrentVersion, settings_.latestVersion) + "\n");
 }
 
-void MediaServer::OnServerInfo(const httplib::Request&, httplib::Response& response) {
-    PlainReply(response, protocol::KeyValueLine(protocol::ReplyKey::CurrentVersion, settings_.latestVersion) + "\n");
+HttpResponse MediaServer::OnServerInfo() {
+    return PlainReply(protocol::KeyValueLine(protocol::ReplyKey::CurrentVersion, settings_.latestVersion) + "\n");
 }
 
-void MediaServer::AnswerSubmit(httplib::Response& response, SubmitVerdict verdict, const std::string& why) {
+HttpResponse MediaServer::AnswerSubmit(SubmitVerdict verdict, const std::string& why) {
     const char* status = verdict == SubmitVerdict::Pass     ? protocol::SubmitStatus::Pass
                          : verdict == SubmitVerdict::Reject ? protocol::SubmitStatus::Reject
                                                             : protocol::SubmitStatus::Fail;
-    if (verdict != SubmitVerdict::Pass || settings_.logRequests)
-        std::fprintf(stderr, "tavrel-server: submission %s: %s\n", status, why.c_str());
-    PlainReply(response, protocol::KeyValueLine(protocol::ReplyKey::SubmitStatus, status) + "\n");
+    if (!why.empty() && (verdict != SubmitVerdict::Pass || settings_.logRequests))
+        Log(verdict == SubmitVerdict::Pass ? LogLevel::Info : LogLevel::Warning,
+            std::string("submission ") + status + ": " + EscapedForLog(why));
+    return PlainReply(protocol::KeyValueLine(protocol::ReplyKey::SubmitStatus, status) + "\n");
 }
 
-void MediaServer::OnSubmit(const std::string& body, httplib::Response& response) {
+HttpResponse MediaServer::OnSubmit(const HttpRequest& request) {
     const std::int64_t now = Now();
-    protocol::DecodedSubmission decoded = protocol::DecodeSubmission(body);
+    // Over the limit: FAIL (the program may try again later) without any database work; logged once a minute
+    // per address or disc.
+    switch (byAddress_.Count(request.clientAddress, now)) {
+    case RateLimiter::Verdict::Allowed:
+        break;
+    case RateLimiter::Verdict::FirstRefusal:
+        return AnswerSubmit(SubmitVerdict::Fail, "over " + std::to_string(settings_.submissionsPerAddress) +
+                                                     " a minute from " + request.clientAddress);
+    case RateLimiter::Verdict::Refused:
+        return AnswerSubmit(SubmitVerdict::Fail, "");
+    }
+    protocol::DecodedSubmission decoded = protocol::DecodeSubmission(request.body);
     if (decoded.fault != protocol::SubmissionFault::None) {
         store_.CountExecution(now);
-        return AnswerSubmit(response, SubmitVerdict::Fail, protocol::SubmissionFaultText(decoded.fault));
+        return AnswerSubmit(SubmitVerdict::Fail, protocol::SubmissionFaultText(decoded.fault));
     }
     const SubmissionCheck check = CheckSubmission(std::move(decoded.recordLines), settings_.policy);
     if (check.verdict != SubmitVerdict::Pass) {
         store_.CountExecution(now);
-        return AnswerSubmit(response, check.verdict, check.reason);
+        return AnswerSubmit(check.verdict, check.reason);
+    }
+    switch (byDisc_.Count(check.record.udi, now)) {
+    case RateLimiter::Verdict::Allowed:
+        break;
+    case RateLimiter::Verdict::FirstRefusal:
+        return AnswerSubmit(SubmitVerdict::Fail, "over " + std::to_string(settings_.submissionsPerDisc) +
+                                                     " a minute to UDI " + check.record.udi.substr(0, 100));
+    case RateLimiter::Verdict::Refused:
+        return AnswerSubmit(SubmitVerdict::Fail, "");
     }
     switch (store_.StoreSubmission(check.record, now)) {
     case MediaStore::StoreOutcome::Stored:
-        return AnswerSubmit(response, SubmitVerdict::Pass, "stored");
+        return AnswerSubmit(SubmitVerdict::Pass, "stored");
     case MediaStore::StoreOutcome::AlreadyStored:
-        return AnswerSubmit(response, SubmitVerdict::Pass, "transaction already stored");
+        return AnswerSubmit(SubmitVerdict::Pass, "transaction already stored");
     case MediaStore::StoreOutcome::Failed:
         break;
     }
-    AnswerSubmit(response, SubmitVerdict::Fail, "database error");
+    return AnswerSubmit(SubmitVerdict::Fail, "database error");
 }
 
-void MediaServer::OnSubmitWithoutBody(const httplib::Request&, httplib::Response& response) {
+HttpResponse MediaServer::OnSubmitWithoutBody() {
     store_.CountExecution(Now());
-    AnswerSubmit(response, SubmitVerdict::Fail, "no body (GET)");
+    return AnswerSubmit(SubmitVerdict::Fail, "no body (GET)");
 }
 
-void MediaServer::OnExecLog(const httplib::Request&, httplib::Response& response) {
+HttpResponse MediaServer::OnExecLog() {
     const std::int64_t now = Now();
     store_.CountExecution(now);
     const std::int64_t today = DayOf(now);
     const auto counts = store_.ExecCounts(today - (ExecLogDays - 1), today);
     if (!counts)
-        return Unavailable(response);
+        return Unavailable();
     std::string text;
     for (const std::string& line : ExecLogLines(today, *counts))
         text += line + "\n";
-    PlainReply(response, text);
+    return PlainReply(std::move(text));
 }
 
-void MediaServer::OnDatabasePage(const httplib::Request& request, httplib::Response& response) {
-    const bool json = request.get_param_value("format") == "json";
+HttpResponse MediaServer::OnDatabasePage(const HttpRequest& request) {
+    const bool json = QueryValue(request.query, "format") == "json";
+    HttpResponse response;
     if (json)
-        response.set_header("Access-Control-Allow-Origin", "*");
+        response.headers.emplace_back("Access-Control-Allow-Origin", "*");
     else
-        response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
-    response.set_header("X-Content-Type-Options", "nosniff");
-    if (!request.has_param(protocol::FormKey::Udi)) {
-        const auto discs = store_.Discs();
-        if (!discs)
-            return Unavailable(response);
-        return json ? response.set_content(DiscListJson(*discs), "application/json")
-                    : response.set_content(DiscListPage(*discs), "text/html; charset=utf-8");
+        response.headers.emplace_back("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+    response.headers.emplace_back("X-Content-Type-Options", "nosniff");
+    response.contentType = json ? JsonType : HtmlType;
+    const std::int64_t page = PageNumber(QueryValue(request.query, "page"));
+
+    if (const std::optional<std::string> id = QueryValue(request.query, "ID")) {
+        const std::optional<std::int64_t> number = PositiveNumber(*id);
+        const auto found = number ? store_.Submission(*number) : std::optional<std::vector<StoredSubmission>>();
+        if (number && !found)
+            return Unavailable();
+        if (!found || found->empty())
+            return NotFound();
+        const SubmissionView view = ViewOf(found->front());
+        response.body = json ? SubmissionJson(view) : SubmissionPage(view);
+        return response;
     }
-    const std::string udi = request.get_param_value(protocol::FormKey::Udi);
-    const auto stored = store_.DiscSubmissions(udi);
+    const std::optional<std::string> udi = QueryValue(request.query, protocol::FormKey::Udi);
+    if (!udi) {
+        DiscListQuery query;
+        query.prefix = QueryValue(request.query, "prefix").value_or("").substr(0, 256);
+        const std::optional<std::string> sort = QueryValue(request.query, "sort");
+        query.order = sort == "submissions" ? DiscOrder::Submissions
+                      : sort == "newest"    ? DiscOrder::Newest
+                                            : DiscOrder::Udi;
+        query.page = page;
+        std::int64_t total = 0;
+        const auto discs = store_.Discs(query, &total);
+        if (!discs)
+            return Unavailable();
+        response.body = json ? DiscListJson(*discs, page, total) : DiscListPage(*discs, query, total);
+        return response;
+    }
+    std::int64_t total = 0;
+    const auto stored = store_.DiscSubmissions(*udi, page, &total);
     if (!stored)
-        return Unavailable(response);
+        return Unavailable();
     std::vector<SubmissionView> views;
     views.reserve(stored->size());
     for (const StoredSubmission& submission : *stored)
         views.push_back(ViewOf(submission));
-    json ? response.set_content(DiscJson(udi, views), "application/json")
-         : response.set_content(DiscPage(udi, views), "text/html; charset=utf-8");
+    response.body = json ? DiscJson(*udi, views, page, total) : DiscPage(*udi, views, page, total);
+    return response;
 }
 
 } // namespace tavrel::server

@@ -9,10 +9,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <unordered_map>
 
 namespace tavrel::server {
@@ -77,15 +79,55 @@ const char* const InsertCounterReport = "INSERT INTO counter_reports (received_a
 const char* const UpsertExecution = "INSERT INTO exec_counts (day, executions) VALUES (?, ?) ON CONFLICT (day) DO "
                                     "UPDATE SET executions = exec_counts.executions + excluded.executions";
 const char* const SelectExecCounts = "SELECT day, executions FROM exec_counts WHERE day >= ? AND day <= ?";
-const char* const SelectDiscs = "SELECT udi, disc_type, manufacturer_id, media_type_id, COUNT(*), "
-                                "SUM(CASE WHEN rating = 'GOOD_RATING' THEN 1 ELSE 0 END), "
-                                "SUM(CASE WHEN rating = 'AVERAGE_RATING' THEN 1 ELSE 0 END), "
-                                "SUM(CASE WHEN rating = 'BAD_RATING' THEN 1 ELSE 0 END), "
-                                "SUM(CASE WHEN rating = 'NO_RATING' THEN 1 ELSE 0 END) "
-                                "FROM submissions GROUP BY udi, disc_type, manufacturer_id, media_type_id "
-                                "ORDER BY udi, disc_type, manufacturer_id, media_type_id";
+// The disc list: one statement per kind of UDI range (none, from a prefix, from a prefix to its end) and
+// order, built once; Prepared() keeps statements by the address of their text.
+constexpr const char* DiscColumns =
+    "SELECT udi, disc_type, manufacturer_id, media_type_id, COUNT(*), "
+    "SUM(CASE WHEN rating = 'GOOD_RATING' THEN 1 ELSE 0 END), "
+    "SUM(CASE WHEN rating = 'AVERAGE_RATING' THEN 1 ELSE 0 END), "
+    "SUM(CASE WHEN rating = 'BAD_RATING' THEN 1 ELSE 0 END), "
+    "SUM(CASE WHEN rating IN ('GOOD_RATING', 'AVERAGE_RATING', 'BAD_RATING') THEN 0 ELSE 1 END), "
+    "MAX(received_at) FROM submissions";
+constexpr std::array<const char*, 3> UdiRanges = {"", " WHERE udi >= ?", " WHERE udi >= ? AND udi < ?"};
+constexpr const char* DiscGroups = " GROUP BY udi, disc_type, manufacturer_id, media_type_id";
+constexpr std::array<const char*, 3> DiscOrders = {
+    " ORDER BY udi, disc_type, manufacturer_id, media_type_id",
+    " ORDER BY COUNT(*) DESC, udi, disc_type, manufacturer_id, media_type_id",
+    " ORDER BY MAX(received_at) DESC, udi, disc_type, manufacturer_id, media_type_id"};
+
+struct DiscStatements {
+    std::array<std::array<std::string, 3>, 3> select; // [range][order]
+    std::array<std::string, 3> count;                 // [range]
+    DiscStatements() {
+        for (std::size_t range = 0; range < 3; ++range) {
+            for (std::size_t order = 0; order < 3; ++order)
+                select[range][order] =
+                    std::string(DiscColumns) + UdiRanges[range] + DiscGroups + DiscOrders[order] + " LIMIT ? OFFSET ?";
+            count[range] = std::string("SELECT COUNT(*) FROM (SELECT 1 FROM submissions") + UdiRanges[range] +
+                           DiscGroups + ") AS discs";
+        }
+    }
+};
+const DiscStatements& DiscSql() {
+    static const DiscStatements statements;
+    return statements;
+}
+
+// The first byte text after every text that starts with prefix; empty when there is none (all FFh).
+std::string PrefixEnd(std::string prefix) {
+    while (!prefix.empty() && static_cast<unsigned char>(prefix.back()) == 0xFF)
+        prefix.pop_back();
+    if (!prefix.empty())
+        prefix.back() = static_cast<char>(static_cast<unsigned char>(prefix.back()) + 1);
+    return prefix;
+}
+
+// The page's ids first, so that only (id, received_at) is sorted, not the records.
 const char* const SelectDiscSubmissions =
-    "SELECT received_at, record FROM submissions WHERE udi = ? ORDER BY received_at, id";
+    "SELECT id, received_at, rating, substr(record, 1, 16384) FROM submissions WHERE id IN (SELECT id FROM "
+    "submissions WHERE udi = ? ORDER BY received_at, id LIMIT ? OFFSET ?) ORDER BY received_at, id";
+const char* const CountDiscSubmissions = "SELECT COUNT(*) FROM submissions WHERE udi = ?";
+const char* const SelectSubmission = "SELECT id, received_at, rating, record FROM submissions WHERE id = ?";
 const char* const SelectSubmissionCount = "SELECT COUNT(*) FROM submissions";
 
 } // namespace
@@ -225,26 +267,78 @@ QSqlQuery* MediaStore::Prepared(Connection& connection, const char* sql) {
     return query.get();
 }
 
+namespace {
+
+// The schema's migrations, oldest first; migration n brings the database to version n. Each runs once, in
+// one transaction with its version row. Version 1 is the schema from before versions were kept: its
+// statements create what is missing, so a database of that schema takes it without change.
+std::vector<QStringList> Migrations(const Dialect& dialect) {
+    const QString bytes = dialect.bytesType;
+    return {
+        {
+            QString("CREATE TABLE IF NOT EXISTS submissions (id %1, transaction_id TEXT UNIQUE, received_at BIGINT "
+                    "NOT NULL, udi %2 NOT NULL, disc_type %2 NOT NULL, manufacturer_id %2 NOT NULL, media_type_id "
+                    "%2 NOT NULL, rating TEXT NOT NULL, record %2 NOT NULL)")
+                .arg(dialect.idColumn, bytes),
+            "CREATE INDEX IF NOT EXISTS submissions_by_udi ON submissions (udi)",
+            QString("CREATE TABLE IF NOT EXISTS counter_reports (id %1, received_at BIGINT NOT NULL, version_code "
+                    "TEXT, button_picture INTEGER, installation_id TEXT, identify_count BIGINT)")
+                .arg(dialect.idColumn),
+            "CREATE TABLE IF NOT EXISTS exec_counts (day BIGINT PRIMARY KEY, executions BIGINT NOT NULL)",
+        },
+        // 2: a disc's page reads its submissions in arrival order, a page at a time.
+        {"CREATE INDEX IF NOT EXISTS submissions_by_udi_time ON submissions (udi, received_at, id)"},
+    };
+}
+
+} // namespace
+
+int MediaStore::SchemaVersion() {
+    return static_cast<int>(Migrations(DialectOf(DatabaseTarget{})).size());
+}
+
 bool MediaStore::CreateSchema(Connection& connection, std::string& error) {
     const Dialect& dialect = DialectOf(target_);
-    const QString bytes = dialect.bytesType;
-    const QStringList statements = {
-        QString("CREATE TABLE IF NOT EXISTS submissions (id %1, transaction_id TEXT UNIQUE, received_at BIGINT "
-                "NOT NULL, udi %2 NOT NULL, disc_type %2 NOT NULL, manufacturer_id %2 NOT NULL, media_type_id %2 "
-                "NOT NULL, rating TEXT NOT NULL, record %2 NOT NULL)")
-            .arg(dialect.idColumn, bytes),
-        "CREATE INDEX IF NOT EXISTS submissions_by_udi ON submissions (udi)",
-        QString("CREATE TABLE IF NOT EXISTS counter_reports (id %1, received_at BIGINT NOT NULL, version_code TEXT, "
-                "button_picture INTEGER, installation_id TEXT, identify_count BIGINT)")
-            .arg(dialect.idColumn),
-        "CREATE TABLE IF NOT EXISTS exec_counts (day BIGINT PRIMARY KEY, executions BIGINT NOT NULL)",
-    };
+    const bool sqlite = target_.kind == DatabaseTarget::Kind::Sqlite;
     QSqlQuery query(connection.database);
-    for (const QString& statement : statements) {
-        if (!query.exec(statement)) {
-            error = query.lastError().text().toStdString();
+    const auto run = [&query, &error](const QString& statement) {
+        if (query.exec(statement))
+            return true;
+        error = query.lastError().text().toStdString();
+        return false;
+    };
+    if (!run("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)"))
+        return false;
+    const std::vector<QStringList> migrations = Migrations(dialect);
+    for (std::size_t index = 0; index < migrations.size(); ++index) {
+        const int version = static_cast<int>(index) + 1;
+        // The write transaction (and on PostgreSQL an advisory lock) keeps two instances starting at once from
+        // running a migration twice: the second sees the first one's version row.
+        if (!run(dialect.beginWrite))
+            return false;
+        bool done = (sqlite || run("SELECT pg_advisory_xact_lock(74657201)")) &&
+                    run("SELECT COALESCE(MAX(version), 0) FROM schema_version") && query.next();
+        const int current = done ? query.value(0).toInt() : 0;
+        query.finish();
+        if (done && current > static_cast<int>(migrations.size())) {
+            error = "the database has schema version " + std::to_string(current) + ", newer than this server's " +
+                    std::to_string(migrations.size()) + ": upgrade tavrel-server";
+            done = false;
+        } else if (done && current < version) {
+            for (const QString& statement : migrations[index])
+                done = done && run(statement);
+            done = done && run(QString("INSERT INTO schema_version (version, applied_at) VALUES (%1, %2)")
+                                   .arg(version)
+                                   .arg(std::time(nullptr)));
+        }
+        if (!done) {
+            const std::string reason = error;
+            query.exec("ROLLBACK");
+            error = reason;
             return false;
         }
+        if (!run("COMMIT"))
+            return false;
     }
     return true;
 }
@@ -386,50 +480,103 @@ std::optional<std::map<std::int64_t, std::int64_t>> MediaStore::ExecCounts(std::
     return counts;
 }
 
-std::optional<std::vector<DiscSummary>> MediaStore::Discs() {
+// Runs a prepared statement with these values bound; each row to read(query). False on a database error.
+bool MediaStore::Select(const char* sql, const std::vector<QVariant>& values, const char* what,
+                        const std::function<void(const QSqlQuery&)>& read) {
     Connection* connection = ThreadConnection();
-    QSqlQuery* select = connection ? Prepared(*connection, SelectDiscs) : nullptr;
+    QSqlQuery* select = connection ? Prepared(*connection, sql) : nullptr;
     if (select == nullptr)
-        return std::nullopt;
+        return false;
+    for (const QVariant& value : values)
+        select->addBindValue(value);
     if (!select->exec()) {
-        LogSqlError("read discs", select->lastError());
+        LogSqlError(what, select->lastError());
         connection->broken = true;
-        return std::nullopt;
+        return false;
     }
-    std::vector<DiscSummary> discs;
-    while (select->next()) {
-        DiscSummary disc;
-        disc.udi = FromBytes(select->value(0));
-        disc.discType = FromBytes(select->value(1));
-        disc.manufacturerId = FromBytes(select->value(2));
-        disc.mediaTypeId = FromBytes(select->value(3));
-        disc.submissions = select->value(4).toLongLong();
-        disc.good = select->value(5).toLongLong();
-        disc.average = select->value(6).toLongLong();
-        disc.bad = select->value(7).toLongLong();
-        disc.noRating = select->value(8).toLongLong();
-        discs.push_back(std::move(disc));
-    }
+    while (select->next())
+        read(*select);
     select->finish();
+    return true;
+}
+
+std::optional<std::vector<DiscSummary>> MediaStore::Discs(const DiscListQuery& query, std::int64_t* total) {
+    const std::string end = PrefixEnd(query.prefix);
+    const std::size_t range = query.prefix.empty() ? 0 : end.empty() ? 1 : 2;
+    const auto order = static_cast<std::size_t>(query.order);
+    std::vector<QVariant> bounds;
+    if (range >= 1)
+        bounds.push_back(Bytes(query.prefix));
+    if (range == 2)
+        bounds.push_back(Bytes(end));
+    if (total != nullptr) {
+        *total = 0;
+        if (!Select(DiscSql().count[range].c_str(), bounds, "count discs",
+                    [total](const QSqlQuery& row) { *total = row.value(0).toLongLong(); }))
+            return std::nullopt;
+    }
+    std::vector<QVariant> values = bounds;
+    const std::int64_t page = std::clamp<std::int64_t>(query.page, 1, MaxPageNumber);
+    values.push_back(QVariant::fromValue<qint64>(RowsPerPage));
+    values.push_back(QVariant::fromValue<qint64>((page - 1) * RowsPerPage));
+    std::vector<DiscSummary> discs;
+    const bool read =
+        Select(DiscSql().select[range][order].c_str(), values, "read discs", [&discs](const QSqlQuery& row) {
+            DiscSummary disc;
+            disc.udi = FromBytes(row.value(0));
+            disc.discType = FromBytes(row.value(1));
+            disc.manufacturerId = FromBytes(row.value(2));
+            disc.mediaTypeId = FromBytes(row.value(3));
+            disc.submissions = row.value(4).toLongLong();
+            disc.good = row.value(5).toLongLong();
+            disc.average = row.value(6).toLongLong();
+            disc.bad = row.value(7).toLongLong();
+            disc.noRating = row.value(8).toLongLong();
+            disc.newest = row.value(9).toLongLong();
+            discs.push_back(std::move(disc));
+        });
+    if (!read)
+        return std::nullopt;
     return discs;
 }
 
-std::optional<std::vector<StoredSubmission>> MediaStore::DiscSubmissions(std::string_view udi) {
-    Connection* connection = ThreadConnection();
-    QSqlQuery* select = connection ? Prepared(*connection, SelectDiscSubmissions) : nullptr;
-    if (select == nullptr)
-        return std::nullopt;
-    select->addBindValue(Bytes(udi));
-    if (!select->exec()) {
-        LogSqlError("read disc", select->lastError());
-        connection->broken = true;
-        return std::nullopt;
+namespace {
+
+StoredSubmission SubmissionOf(const QSqlQuery& row) {
+    StoredSubmission submission;
+    submission.id = row.value(0).toLongLong();
+    submission.receivedAt = row.value(1).toLongLong();
+    submission.rating = row.value(2).toString().toStdString();
+    submission.record = FromBytes(row.value(3));
+    return submission;
+}
+
+} // namespace
+
+std::optional<std::vector<StoredSubmission>> MediaStore::DiscSubmissions(std::string_view udi, std::int64_t page,
+                                                                         std::int64_t* total) {
+    if (total != nullptr) {
+        *total = 0;
+        if (!Select(CountDiscSubmissions, {Bytes(udi)}, "count submissions",
+                    [total](const QSqlQuery& row) { *total = row.value(0).toLongLong(); }))
+            return std::nullopt;
     }
+    page = std::clamp<std::int64_t>(page, 1, MaxPageNumber);
     std::vector<StoredSubmission> submissions;
-    while (select->next())
-        submissions.push_back({select->value(0).toLongLong(), FromBytes(select->value(1))});
-    select->finish();
+    const std::vector<QVariant> values = {Bytes(udi), QVariant::fromValue<qint64>(RowsPerPage),
+                                          QVariant::fromValue<qint64>((page - 1) * RowsPerPage)};
+    if (!Select(SelectDiscSubmissions, values, "read disc",
+                [&submissions](const QSqlQuery& row) { submissions.push_back(SubmissionOf(row)); }))
+        return std::nullopt;
     return submissions;
+}
+
+std::optional<std::vector<StoredSubmission>> MediaStore::Submission(std::int64_t id) {
+    std::vector<StoredSubmission> found;
+    if (!Select(SelectSubmission, {QVariant::fromValue<qint64>(id)}, "read submission",
+                [&found](const QSqlQuery& row) { found.push_back(SubmissionOf(row)); }))
+        return std::nullopt;
+    return found;
 }
 
 std::optional<std::int64_t> MediaStore::SubmissionCount() {

@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,16 +20,22 @@
 #include <vector>
 
 class QSqlQuery;
+class QVariant;
 
 namespace tavrel::server {
 
 class MediaStore {
 public:
-    // Opens the database and creates its tables when missing; empty, with the reason in error, on failure.
+    // Opens the database and brings its schema to SchemaVersion() (creating the tables when missing, running
+    // the migrations it has not had, in order); empty, with the reason in error, on failure or when the
+    // database's schema is newer than this server's.
     static std::unique_ptr<MediaStore> Open(const DatabaseTarget& target, std::string& error);
     ~MediaStore();
     MediaStore(const MediaStore&) = delete;
     MediaStore& operator=(const MediaStore&) = delete;
+
+    // The schema version this server creates and migrates to (kept in the table schema_version).
+    static int SchemaVersion();
 
     enum class StoreOutcome { Stored, AlreadyStored, Failed };
 
@@ -47,11 +54,19 @@ public:
     // Executions per day from firstDay to lastDay (days since 1970-01-01).
     std::optional<std::map<std::int64_t, std::int64_t>> ExecCounts(std::int64_t firstDay, std::int64_t lastDay);
 
-    // Every disc with its submission and rating counts, ordered by UDI.
-    std::optional<std::vector<DiscSummary>> Discs();
+    // One page (RowsPerPage) of the discs the query asks for, with their submission and rating counts;
+    // total, when given, gets the number of discs matching the query.
+    std::optional<std::vector<DiscSummary>> Discs(const DiscListQuery& query = {}, std::int64_t* total = nullptr);
 
-    // The submissions of one disc in the order they arrived.
-    std::optional<std::vector<StoredSubmission>> DiscSubmissions(std::string_view udi);
+    // One page (RowsPerPage) of a disc's submissions in the order they arrived, each record cut after
+    // ListedRecordBytes (the fields the disc page shows come first; the rating is also in its column);
+    // total, when given, gets the disc's number of submissions.
+    std::optional<std::vector<StoredSubmission>> DiscSubmissions(std::string_view udi, std::int64_t page = 1,
+                                                                 std::int64_t* total = nullptr);
+    static constexpr int ListedRecordBytes = 16384;
+
+    // The submission with this id, whole: none or one.
+    std::optional<std::vector<StoredSubmission>> Submission(std::int64_t id);
 
     std::optional<std::int64_t> SubmissionCount();
 
@@ -63,6 +78,8 @@ private:
     static std::unordered_map<std::uint64_t, std::unique_ptr<Connection>>& ThreadConnections();
     Connection* ThreadConnection(std::string* error = nullptr);
     QSqlQuery* Prepared(Connection& connection, const char* sql);
+    bool Select(const char* sql, const std::vector<QVariant>& values, const char* what,
+                const std::function<void(const QSqlQuery&)>& read);
     bool CreateSchema(Connection& connection, std::string& error);
     bool CountExecutionIn(Connection& connection, std::int64_t now, std::int64_t executions = 1);
 

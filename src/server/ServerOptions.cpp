@@ -5,6 +5,7 @@
 #include "config/BuildConfig.h"
 
 #include <CLI/CLI.hpp>
+#include <arpa/inet.h>
 
 namespace tavrel::server {
 
@@ -34,6 +35,7 @@ ParsedOptions ParseServerOptions(int argc, char** argv) {
     options.latestVersion = TAVREL_VERSION_TEXT;
     std::string listen = "127.0.0.1:8080";
     CLI::App app{"tavrel-server: the media database that Tavrel submits identifications to, with its web pages"};
+    app.set_version_flag("--version", std::string("tavrel-server ") + TAVREL_VERSION_TEXT);
     app.add_option("--listen", listen, "Address and port to listen on, [::1]:8080 for IPv6, port 0 for any free one")
         ->capture_default_str();
     app.add_option("--database", options.database,
@@ -50,15 +52,69 @@ ParsedOptions ParseServerOptions(int argc, char** argv) {
         app.add_option("--tls-key", options.tlsKey, "PEM private key of the certificate")->check(CLI::ExistingFile);
     cert->needs(key);
     key->needs(cert);
-    app.add_option("--threads", options.threads, "Requests served at once")
+    app.add_option("--database-password-file", options.databasePasswordFile,
+                   "File whose first line is the PostgreSQL password (instead of one in the URL; PGPASSWORD and "
+                   "~/.pgpass also work)")
+        ->check(CLI::ExistingFile);
+    HttpLimits& limits = options.limits;
+    std::size_t requestSeconds = 10;
+    std::size_t idleSeconds = 5;
+    app.add_option("--threads", limits.workers, "Database threads: requests worked on at once")
         ->check(CLI::Range(1, 1024))
         ->capture_default_str();
-    app.add_flag("--log-requests", options.logRequests, "Log every request to stderr");
+    app.add_option("--queue-limit", limits.queue, "Requests waiting for a database thread; more get 503")
+        ->check(CLI::Range(1, 1000000))
+        ->capture_default_str();
+    app.add_option("--max-connections", limits.connections, "Connections open at once; more are closed at once")
+        ->check(CLI::Range(1, 1000000))
+        ->capture_default_str();
+    app.add_option("--max-connections-per-address", limits.connectionsPerAddress,
+                   "Connections open at once from one client address")
+        ->check(CLI::Range(1, 1000000))
+        ->capture_default_str();
+    app.add_option("--max-header-bytes", limits.headerBytes,
+                   "Request line and headers, in bytes; more: 414 (no line end yet) or 431")
+        ->check(CLI::Range(1024, 1024 * 1024))
+        ->capture_default_str();
+    app.add_option("--max-body-bytes", limits.bodyBytes, "Request body, in bytes; a longer declared length: 413")
+        ->check(CLI::Range(1024, 16 * 1024 * 1024))
+        ->capture_default_str();
+    app.add_option("--trusted-proxy", limits.trustedProxies,
+                   "Address of a reverse proxy (repeatable): not limited per address; its requests count for the "
+                   "last address in X-Forwarded-For");
+    app.add_option("--max-headers", limits.headerCount, "Headers in one request; more: 431")
+        ->check(CLI::Range(1, 10000))
+        ->capture_default_str();
+    app.add_option("--request-timeout", requestSeconds,
+                   "Seconds from a request's first byte to its last, and for writing its reply")
+        ->check(CLI::Range(1, 3600))
+        ->capture_default_str();
+    app.add_option("--idle-timeout", idleSeconds, "Seconds a kept-alive connection may wait for its next request")
+        ->check(CLI::Range(1, 3600))
+        ->capture_default_str();
+    app.add_option("--submissions-per-minute", options.submissionsPerAddress,
+                   "Submissions a minute from one client address; more get FAIL (0: no limit)")
+        ->capture_default_str();
+    app.add_option("--submissions-per-disc-per-minute", options.submissionsPerDisc,
+                   "Submissions a minute to one UDI; more get FAIL (0: no limit)")
+        ->capture_default_str();
+    app.add_flag("--log-requests", options.logRequests,
+                 "Log every request to stderr: client address, method, path without query values, status, "
+                 "bytes, duration");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         const int code = app.exit(error); // prints the help or the error
         return {std::nullopt, code == 0 ? 0 : 64};
+    }
+    limits.requestTime = std::chrono::seconds(requestSeconds);
+    limits.idleTime = std::chrono::seconds(idleSeconds);
+    for (const std::string& proxy : limits.trustedProxies) {
+        in6_addr address{};
+        if (inet_pton(AF_INET, proxy.c_str(), &address) != 1 && inet_pton(AF_INET6, proxy.c_str(), &address) != 1) {
+            std::fprintf(stderr, "tavrel-server: --trusted-proxy wants an IP address, got \"%s\"\n", proxy.c_str());
+            return {std::nullopt, 64};
+        }
     }
     if (!ParseListenAddress(listen, options.host, options.port)) {
         std::fprintf(stderr, "tavrel-server: --listen wants HOST:PORT, got \"%s\"\n", listen.c_str());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of tavrel-server.
 #pragma once
+#include "server/HttpServer.h"
+
 #include <optional>
 #include <string>
 
@@ -14,8 +16,11 @@ struct ServerOptions {
     std::string minimumVersion;
     std::string tlsCertificate;
     std::string tlsKey;
-    int threads = 64;
+    std::string databasePasswordFile; // the PostgreSQL password, read at start (first line)
     bool logRequests = false;
+    HttpLimits limits;
+    std::size_t submissionsPerAddress = 30; // a minute; 0: no limit
+    std::size_t submissionsPerDisc = 60;    // a minute; 0: no limit
 };
 
 // The options, or the exit code when parsing ended the program (--help: 0, a usage error: 64; CLI11 has

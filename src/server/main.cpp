@@ -2,6 +2,7 @@
 // tavrel-server: serves the media database until SIGTERM or SIGINT.
 #include "config/BuildConfig.h"
 #include "server/DatabaseTarget.h"
+#include "server/HttpServer.h"
 #include "server/MediaServer.h"
 #include "server/MediaStore.h"
 #include "server/ServerOptions.h"
@@ -9,16 +10,16 @@
 #include <QCoreApplication>
 #include <csignal>
 #include <cstdio>
-#include <httplib.h>
+#include <fstream>
 #include <memory>
 #include <pthread.h>
-#include <thread>
+#include <sys/resource.h>
 
 using namespace tavrel::server;
 
 namespace {
 
-// Blocks the stop stopSet in this thread and every thread started after it, so that only the waiter below
+// Blocks the stop signals in this thread and every thread started after it, so that only sigwait below
 // receives them.
 sigset_t BlockStopSignals() {
     sigset_t stopSet;
@@ -29,34 +30,33 @@ sigset_t BlockStopSignals() {
     return stopSet;
 }
 
-// Waits for a stop signal and stops the server: it takes no new connections, finishes the requests under
-// way, and listen() returns.
-void StopOnSignal(sigset_t stopSet, httplib::Server& http) {
-    std::thread([stopSet, &http] {
-        int signal = 0;
-        if (sigwait(&stopSet, &signal) == 0) {
-            std::fprintf(stderr, "tavrel-server: signal %d, finishing the requests under way\n", signal);
-            http.stop();
-        }
-    }).detach();
+// Every connection takes a descriptor: raise the soft limit to the hard one (often 1,024 soft).
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
-std::unique_ptr<httplib::Server> MakeHttpServer(const ServerOptions& options) {
-    if (options.tlsCertificate.empty())
-        return std::make_unique<httplib::Server>();
-    auto https = std::make_unique<httplib::SSLServer>(options.tlsCertificate.c_str(), options.tlsKey.c_str());
-    if (!https->is_valid()) {
-        std::fprintf(stderr, "tavrel-server: cannot use the TLS certificate and key\n");
-        return nullptr;
-    }
-    return https;
+bool ReadPassword(const std::string& file, std::string& password) {
+    std::ifstream in(file);
+    if (!in || !std::getline(in, password))
+        return false;
+    if (!password.empty() && password.back() == '\r')
+        password.pop_back();
+    return true;
 }
 
 std::unique_ptr<MediaStore> OpenStore(const ServerOptions& options, std::string& description) {
     const std::string database = options.database.empty() ? DefaultSqlitePath() : options.database;
-    const std::optional<DatabaseTarget> target = ParseDatabaseTarget(database);
+    std::optional<DatabaseTarget> target = ParseDatabaseTarget(database);
     if (!target) {
         std::fprintf(stderr, "tavrel-server: --database: not a PostgreSQL URL\n");
+        return nullptr;
+    }
+    if (!options.databasePasswordFile.empty() && !ReadPassword(options.databasePasswordFile, target->password)) {
+        std::fprintf(stderr, "tavrel-server: --database-password-file: cannot read the file\n");
         return nullptr;
     }
     description = target->kind == DatabaseTarget::Kind::Sqlite
@@ -77,35 +77,41 @@ int main(int argc, char** argv) {
         return parsed.exitCode;
     const ServerOptions& options = *parsed.options;
     const sigset_t stopSignals = BlockStopSignals();
+    RaiseDescriptorLimit();
     QCoreApplication::setOrganizationName(TAVREL_SETTINGS_KEY);
     QCoreApplication::setApplicationName("tavrel-server");
     QCoreApplication application(argc, argv);
 
     std::string description;
     std::unique_ptr<MediaStore> store = OpenStore(options, description);
-    std::unique_ptr<httplib::Server> http = store ? MakeHttpServer(options) : nullptr;
-    if (!http)
+    if (!store)
         return 1;
-    const int threads = options.threads;
-    http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    http->set_keep_alive_max_count(1000);
-    http->set_read_timeout(10, 0);
-    http->set_write_timeout(10, 0);
-    MediaServer server(*store, {options.latestVersion, {options.minimumVersion}, options.logRequests, {}});
-    server.Install(*http);
-
-    const int port = options.port == 0 ? http->bind_to_any_port(options.host.c_str())
-                                       : (http->bind_to_port(options.host.c_str(), options.port) ? options.port : -1);
+    ServerSettings settings{options.latestVersion, {options.minimumVersion}, options.logRequests, {}, 0, 0};
+    settings.submissionsPerAddress = options.submissionsPerAddress;
+    settings.submissionsPerDisc = options.submissionsPerDisc;
+    MediaServer server(*store, std::move(settings));
+    HttpServer http(
+        options.limits, [&server](const HttpRequest& request) { return server.Handle(request); }, options.logRequests);
+    std::string error;
+    if (!options.tlsCertificate.empty() && !http.UseTls(options.tlsCertificate, options.tlsKey, error)) {
+        std::fprintf(stderr, "tavrel-server: cannot use the TLS certificate and key: %s\n", error.c_str());
+        return 1;
+    }
+    const int port = http.Listen(options.host, options.port, error);
     if (port < 0) {
-        std::fprintf(stderr, "tavrel-server: cannot listen on %s:%d\n", options.host.c_str(), options.port);
+        std::fprintf(stderr, "tavrel-server: cannot listen on %s:%d: %s\n", options.host.c_str(), options.port,
+                     error.c_str());
         return 1;
     }
     const bool ipv6 = options.host.find(':') != std::string::npos;
     std::fprintf(stderr, "tavrel-server: listening on %s://%s%s%s:%d/ (%s)\n",
                  options.tlsCertificate.empty() ? "http" : "https", ipv6 ? "[" : "", options.host.c_str(),
                  ipv6 ? "]" : "", port, description.c_str());
-    StopOnSignal(stopSignals, *http);
-    const bool clean = http->listen_after_bind();
+    http.Start(2);
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    std::fprintf(stderr, "tavrel-server: signal %d, finishing the requests under way\n", signal);
+    http.Stop();
     std::fprintf(stderr, "tavrel-server: stopped\n");
-    return clean ? 0 : 1;
+    return 0;
 }

@@ -3,6 +3,7 @@
 #include "settings/QtSettingsStore.h"
 
 #include "config/BuildConfig.h"
+#include "settings/UserSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,6 +102,14 @@ std::vector<std::string> QtSettingsStore::ValueNames(const std::string& group) {
     for (const QString& key : keys)
         names.push_back(key.toStdString());
     return names;
+}
+
+} // namespace tavrel
+
+namespace tavrel {
+
+std::unique_ptr<SettingsAccess> OpenUserSettings() {
+    return std::make_unique<QtSettingsStore>();
 }
 
 } // namespace tavrel

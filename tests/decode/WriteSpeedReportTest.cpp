@@ -61,6 +61,22 @@ TEST(WriteSpeedReport, DescriptorMatchingByFamily) {
         {"DVD-R 1x", DiscKindMinus, 1385, 0, "Descriptor #1 =  1385 KBPS (1.00x) - [CLV/Non-Pure CAV] ", false},
         {"DVD-R 1.2x is 1x", DiscKindMinus, 1662, 0, "Descriptor #1 =  1662 KBPS (1.00x) - [CLV/Non-Pure CAV] ", false},
         {"DVD+R 1x is 1.2x", DiscKindPlus, 1385, 1, "Descriptor #1 =  1385 KBPS (1.20x) - [Pure CAV] ", false},
+        // The tolerance is 0.29x either side of a nominal speed (1x = 1,385 kB/s): DVD-R 1x holds
+        // 0.71x-1.29x, that is 984-1,786 kB/s.
+        {"DVD-R 1773 is 1x", DiscKindMinus, 1773, 0, "Descriptor #1 =  1773 KBPS (1.00x) - [CLV/Non-Pure CAV] ", false},
+        {"DVD-R 1786 is 1x", DiscKindMinus, 1786, 0, "Descriptor #1 =  1786 KBPS (1.00x) - [CLV/Non-Pure CAV] ", false},
+        {"DVD-R 1787 is past 1x", DiscKindMinus, 1787, 0,
+         "Descriptor #1 =  1787 KBPS (1.29x) - [CLV/Non-Pure CAV] - [Invalid Entry]", true},
+        {"DVD-R 1801 is past 1x", DiscKindMinus, 1801, 0,
+         "Descriptor #1 =  1801 KBPS (1.30x) - [CLV/Non-Pure CAV] - [Invalid Entry]", true},
+        {"DVD-R 984 is 1x", DiscKindMinus, 984, 0, "Descriptor #1 =   984 KBPS (1.00x) - [CLV/Non-Pure CAV] ", false},
+        {"DVD-R 983 is below 1x", DiscKindMinus, 983, 0,
+         "Descriptor #1 =   983 KBPS (0.71x) - [CLV/Non-Pure CAV] - [Invalid Entry]", true},
+        // DVD+R 2.4x holds 2.11x-2.69x: 2,923-3,725 kB/s.
+        {"DVD+R 3725 is 2.4x", DiscKindPlus, 3725, 0, "Descriptor #1 =  3725 KBPS (2.40x) - [CLV/Non-Pure CAV] ",
+         false},
+        {"DVD+R 3726 is past 2.4x", DiscKindPlus, 3726, 0,
+         "Descriptor #1 =  3726 KBPS (2.69x) - [CLV/Non-Pure CAV] - [Invalid Entry]", true},
         {"7000 matches nothing", DiscKindPlus, 7000, 2,
          "Descriptor #1 =  7000 KBPS (5.05x) - [Unknown] - [Invalid Entry]", true},
         {"rotation 3", DiscKindMinus, 5540, 3, "Descriptor #1 =  5540 KBPS (4.00x) - [Unknown] ", false},

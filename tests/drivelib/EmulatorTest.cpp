@@ -2,6 +2,7 @@
 // The drive emulator: profile reading and the answers to each command.
 #include "support/FakeClock.h"
 #include "support/RecordingCommands.h"
+#include "support/TempFolder.h"
 
 #include "drivelib/BackendChoice.h"
 #include "drivelib/MmcCommands.h"
@@ -219,8 +220,8 @@ TEST(Emulator, ProfileFaultsNameTheKeyPathOrThePosition) {
 // Only a regular file of at most 1 MiB is read; anything else is refused before it is opened, so that a
 // FIFO cannot block the program.
 TEST(Emulator, ProfileFilesMustBeRegularAndSmall) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tavrel-profile-file-test";
-    std::filesystem::remove_all(folder);
+    const TempFolder temp;
+    const std::filesystem::path& folder = temp.Path();
     std::filesystem::create_directories(folder / "folder.json");
     const std::string fifo = (folder / "fifo.json").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -242,7 +243,6 @@ TEST(Emulator, ProfileFilesMustBeRegularAndSmall) {
         EXPECT_EQ(load.Error, error);
     }
     EXPECT_TRUE(LoadDriveProfile(small, {}).Profile);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(Emulator, DriveThatGoesAwayFailsItsDeviceCalls) {

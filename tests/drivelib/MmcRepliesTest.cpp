@@ -150,6 +150,9 @@ TEST(MmcReplies, ModePageSpeeds) {
         {"another page", Bytes(120, {{8, {0x05}}, {38, {0x00, 0x02}}}), false, 0, false, 0},
         {"the PS bit makes it another page", Bytes(120, {{8, {0xAA}}, {38, {0x00, 0x02}}}), false, 0, false, 0},
         {"twenty-five announced, twenty read", Bytes(120, {{8, {0x2A}}, {38, {0x00, 0x19}}}), true, 25, true, 20},
+        // The warning is for more than twenty: exactly twenty is a full, trusted list.
+        {"exactly twenty announced", Bytes(120, {{8, {0x2A}}, {38, {0x00, 0x14}}}), true, 20, false, 20},
+        {"twenty-one announced", Bytes(120, {{8, {0x2A}}, {38, {0x00, 0x15}}}), true, 21, true, 20},
         {"none announced", Bytes(120, {{8, {0x2A}}}), true, 0, false, 0},
     };
     for (const Row& row : rows) {

@@ -183,6 +183,55 @@ TEST(SgIo, KernelTimeoutBecomesTheTimeoutOutcome) {
     EXPECT_EQ(rig.Library->Timeouts, 1);
 }
 
+// The adapter or the driver lost the command: whatever the SCSI status says, a non-zero host status
+// (other than DID_TIME_OUT) or driver status (other than DRIVER_SENSE) is a transport failure, never a
+// good command with an untouched buffer. Values from <scsi/sg.h> and the kernel's DID_ / DRIVER_ codes.
+TEST(SgIo, HostAndDriverStatusesAreTransportFailures) {
+    struct Row {
+        const char* name;
+        unsigned short hostStatus;
+        unsigned short driverStatus;
+        bool failed;
+    };
+    const Row rows[] = {
+        {"DID_NO_CONNECT", 0x01, 0x00, true},
+        {"DID_BUS_BUSY", 0x02, 0x00, true},
+        {"DID_BAD_TARGET", 0x04, 0x00, true},
+        {"DID_ABORT", 0x05, 0x00, true},
+        {"DID_PARITY", 0x06, 0x00, true},
+        {"DID_ERROR", 0x07, 0x00, true},
+        {"DID_RESET", 0x08, 0x00, true},
+        {"DID_SOFT_ERROR", 0x0B, 0x00, true},
+        {"DRIVER_BUSY", 0x00, 0x01, true},
+        {"DRIVER_SOFT", 0x00, 0x02, true},
+        {"DRIVER_MEDIA", 0x00, 0x03, true},
+        {"DRIVER_ERROR", 0x00, 0x04, true},
+        {"DRIVER_INVALID", 0x00, 0x05, true},
+        {"DRIVER_HARD", 0x00, 0x07, true},
+        {"DID_ERROR with DRIVER_SENSE", 0x07, 0x08, true},
+        {"DRIVER_SENSE alone with GOOD status", 0x00, 0x08, false},
+        {"all zero", 0x00, 0x00, false},
+    };
+    for (const Row& row : rows) {
+        SgRig rig;
+        rig.Kernel.Nodes["/dev/sr0"].SgIo = Drive([&](sg_io_hdr_t& header) {
+            std::memset(header.dxferp, 0, header.dxfer_len); // a zeroed buffer and SCSI status GOOD
+            header.status = 0x00;
+            header.host_status = row.hostStatus;
+            header.driver_status = row.driverStatus;
+            return 0;
+        });
+        rig.Start({"/dev/sr0"});
+        std::uint8_t buffer[20] = {};
+        EXPECT_EQ(rig.Library->GetConfiguration(0x2B, buffer), row.failed ? StatusError : StatusComplete) << row.name;
+        EXPECT_EQ(rig.Library->LastCommandFailedInTransport(), row.failed) << row.name;
+        EXPECT_EQ(rig.Library->Device(1)->SystemError, row.failed ? std::uint32_t(EIO) : 0u) << row.name;
+        EXPECT_EQ(rig.Library->Device(1)->Request.Get(RequestLayout::TargetStatus), row.failed ? 0xFF : 0x00)
+            << row.name;
+        EXPECT_EQ(rig.Library->Timeouts, 0) << row.name;
+    }
+}
+
 TEST(SgIo, ShortTransferLeavesTheRestZero) {
     SgRig rig;
     rig.Kernel.Nodes["/dev/sr0"].SgIo = Drive([](sg_io_hdr_t& header) {

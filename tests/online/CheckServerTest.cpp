@@ -273,11 +273,14 @@ TEST_F(TransportOnLoopback, AFailedNavigationIsADocumentWithoutKeys) {
 TEST_F(TransportOnLoopback, AServerThatNeverAnswersIsAskedAgainEveryThirtyTicks) {
     http.Respond = [](const HttpRequest&) { return ScriptedReply{200, "", true}; };
     server->StartRetrieval(http.Base() + "slow", "", "", "", "", "");
+    // Each request must have reached the server before the 30th tick replaces it with the next one, so
+    // the test waits for the requests sent so far (bounded) rather than for a fixed time.
     for (int tick = 0; tick < 2 * PollTicksPerUrl; ++tick) {
-        PumpFor(10);
+        const std::size_t sent = 1 + std::size_t(tick / PollTicksPerUrl);
+        ASSERT_TRUE(PumpUntil([&] { return http.Received.size() >= sent; })) << "tick " << tick;
         server->PollTimerTick();
     }
-    SettleClient(*server, 200);
+    ASSERT_TRUE(PumpUntil([&] { return http.Received.size() >= 3; }));
     EXPECT_EQ(http.Received.size(), 3u);
     EXPECT_TRUE(calls.Indexes.empty());
     EXPECT_TRUE(server->PollTimerEnabled());

@@ -52,6 +52,25 @@ std::vector<std::vector<QVariant>> QueryRows(const DatabaseTarget& target, const
     return rows;
 }
 
+RefusedSubmissionWrites::RefusedSubmissionWrites(const DatabaseTarget& target) : target_(target) {
+    if (target_.kind == DatabaseTarget::Kind::Sqlite) {
+        QueryRows(target_, "CREATE TRIGGER refuse_submissions BEFORE INSERT ON submissions "
+                           "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
+        return;
+    }
+    QueryRows(target_, "CREATE OR REPLACE FUNCTION refuse_submissions() RETURNS trigger LANGUAGE plpgsql AS "
+                       "'BEGIN RAISE EXCEPTION ''the disk is full''; END'");
+    QueryRows(target_, "DROP TRIGGER IF EXISTS refuse_submissions ON submissions");
+    QueryRows(target_, "CREATE TRIGGER refuse_submissions BEFORE INSERT ON submissions FOR EACH ROW "
+                       "EXECUTE FUNCTION refuse_submissions()");
+}
+
+RefusedSubmissionWrites::~RefusedSubmissionWrites() {
+    QueryRows(target_, target_.kind == DatabaseTarget::Kind::Sqlite
+                           ? "DROP TRIGGER IF EXISTS refuse_submissions"
+                           : "DROP TRIGGER IF EXISTS refuse_submissions ON submissions");
+}
+
 TestDatabase::TestDatabase() {
     const char* postgres = std::getenv("TAVREL_TEST_POSTGRES");
     if (postgres != nullptr && *postgres != '\0') {
@@ -67,7 +86,7 @@ ServerSettings RunningServer::DefaultSettings() {
     return {"3.2", {"3.2B2"}, false, {}};
 }
 
-RunningServer::RunningServer(ServerSettings settings, TestDatabase* shared) {
+RunningServer::RunningServer(ServerSettings settings, TestDatabase* shared, HttpLimits limits) {
     if (shared == nullptr)
         ownDatabase_ = std::make_unique<TestDatabase>();
     std::string error;
@@ -79,16 +98,20 @@ RunningServer::RunningServer(ServerSettings settings, TestDatabase* shared) {
     if (!settings.clock)
         settings.clock = [this] { return now.load(); };
     media_ = std::make_unique<MediaServer>(*store_, std::move(settings));
-    media_->Install(http_);
-    http_.new_task_queue = [] { return new httplib::ThreadPool(16); };
-    port_ = http_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { http_.listen_after_bind(); });
+    http_ = std::make_unique<HttpServer>(
+        limits, [media = media_.get()](const HttpRequest& request) { return media->Handle(request); }, false);
+    std::string listenError;
+    port_ = http_->Listen("127.0.0.1", 0, listenError);
+    if (port_ < 0) {
+        ADD_FAILURE() << "cannot listen: " << listenError;
+        return;
+    }
+    http_->Start(2);
 }
 
 RunningServer::~RunningServer() {
-    http_.stop();
-    if (thread_.joinable())
-        thread_.join();
+    if (http_)
+        http_->Stop();
 }
 
 httplib::Client RunningServer::Client() const {
@@ -138,7 +161,7 @@ std::vector<std::string> RecordLines(const RecordSpec& spec) {
     return lines;
 }
 
-std::string RawExchange(int port, const std::string& request) {
+int OpenConnection(int port) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -147,16 +170,32 @@ std::string RawExchange(int port, const std::string& request) {
     timeval timeout{5, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-    std::string reply;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
-        char buffer[4096];
-        ssize_t n = 0;
-        while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0)
-            reply.append(buffer, static_cast<std::size_t>(n));
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
     }
+    return fd;
+}
+
+std::string ReadUntilClosed(int fd) {
+    std::string reply;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0)
+        reply.append(buffer, static_cast<std::size_t>(n));
     close(fd);
     return reply;
+}
+
+std::string RawExchange(int port, const std::string& request) {
+    const int fd = OpenConnection(port);
+    if (fd < 0)
+        return {};
+    if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+        close(fd);
+        return {};
+    }
+    return ReadUntilClosed(fd);
 }
 
 std::string TransactionId(unsigned number) {

@@ -2,6 +2,7 @@
 // A tavrel-server on a free loopback port for the tests, on a fresh SQLite file or on the PostgreSQL named by
 // TAVREL_TEST_POSTGRES (its tables emptied first), and identification records to submit.
 #pragma once
+#include "server/HttpServer.h"
 #include "server/MediaServer.h"
 #include "server/MediaStore.h"
 
@@ -34,7 +35,8 @@ std::vector<std::vector<QVariant>> QueryRows(const DatabaseTarget& target, const
 class RunningServer {
 public:
     // On its own new database, or on a shared one (to restart a server on the same data).
-    explicit RunningServer(ServerSettings settings = DefaultSettings(), TestDatabase* shared = nullptr);
+    explicit RunningServer(ServerSettings settings = DefaultSettings(), TestDatabase* shared = nullptr,
+                           HttpLimits limits = {});
     ~RunningServer();
 
     static ServerSettings DefaultSettings();
@@ -51,9 +53,21 @@ private:
     std::unique_ptr<TestDatabase> ownDatabase_;
     std::unique_ptr<MediaStore> store_;
     std::unique_ptr<MediaServer> media_;
-    httplib::Server http_;
-    std::thread thread_;
+    std::unique_ptr<HttpServer> http_;
     int port_ = -1;
+};
+
+// While it lives, the database refuses every new submission row, as a full disk would: a trigger made
+// through a connection of its own, on a store that is already running. Dropped again on destruction.
+class RefusedSubmissionWrites {
+public:
+    explicit RefusedSubmissionWrites(const DatabaseTarget& target);
+    ~RefusedSubmissionWrites();
+    RefusedSubmissionWrites(const RefusedSubmissionWrites&) = delete;
+    RefusedSubmissionWrites& operator=(const RefusedSubmissionWrites&) = delete;
+
+private:
+    DatabaseTarget target_;
 };
 
 // A complete DVD+R identification record with the submission lines.
@@ -70,6 +84,12 @@ std::vector<std::string> RecordLines(const RecordSpec& spec);
 
 // Sends raw bytes to a loopback port and returns what comes back until the server closes or 5 s pass.
 std::string RawExchange(int port, const std::string& request);
+
+// A connection to a loopback port (a socket descriptor, -1 on failure) that sends nothing yet.
+int OpenConnection(int port);
+
+// Reads until the server closes the connection or 5 s pass, closes the descriptor, returns what came.
+std::string ReadUntilClosed(int fd);
 
 // A GUID text made from a number, for distinct transactions.
 std::string TransactionId(unsigned number);

@@ -55,3 +55,34 @@ TEST(ServerOptions, DatabaseTargets) {
     EXPECT_EQ(sqlite->kind, DatabaseTarget::Kind::Sqlite);
     EXPECT_EQ(sqlite->sqlitePath, "/var/lib/tavrel/media.sqlite");
 }
+
+TEST(ServerOptions, LimitsHaveTheirDefaultsAndCanBeSet) {
+    const char* defaults[] = {"tavrel-server"};
+    const ParsedOptions parsed = ParseServerOptions(1, const_cast<char**>(defaults));
+    ASSERT_TRUE(parsed.options);
+    const HttpLimits& limits = parsed.options->limits;
+    EXPECT_EQ(limits.headerBytes, 16u * 1024);
+    EXPECT_EQ(limits.headerCount, 100u);
+    EXPECT_EQ(limits.bodyBytes, 64u * 1024);
+    EXPECT_EQ(limits.requestTime, std::chrono::seconds(10));
+    EXPECT_EQ(limits.idleTime, std::chrono::seconds(5));
+    EXPECT_EQ(limits.connections, 1024u);
+    EXPECT_EQ(limits.connectionsPerAddress, 32u);
+    EXPECT_EQ(parsed.options->submissionsPerAddress, 30u);
+
+    const char* set[] = {"tavrel-server",
+                         "--max-connections-per-address",
+                         "4",
+                         "--idle-timeout",
+                         "2",
+                         "--submissions-per-minute",
+                         "0",
+                         "--queue-limit",
+                         "8"};
+    const ParsedOptions changed = ParseServerOptions(9, const_cast<char**>(set));
+    ASSERT_TRUE(changed.options);
+    EXPECT_EQ(changed.options->limits.connectionsPerAddress, 4u);
+    EXPECT_EQ(changed.options->limits.idleTime, std::chrono::seconds(2));
+    EXPECT_EQ(changed.options->limits.queue, 8u);
+    EXPECT_EQ(changed.options->submissionsPerAddress, 0u);
+}

@@ -107,7 +107,7 @@ TEST(Server, SubmissionIsStoredAndShownOnTheDiscPages) {
     EXPECT_EQ(list.status, 200);
     EXPECT_NE(list.body.find("<a href=\"scriptname.php?UDI=RICOHJPN%2DR02%2D002\">RICOHJPN-R02-002</a>"),
               std::string::npos);
-    EXPECT_NE(list.body.find("Good 1 / Average 0 / Bad 0 / None 0"), std::string::npos);
+    EXPECT_NE(list.body.find("<td>1</td><td>1</td><td>0</td><td>0</td><td>0</td>"), std::string::npos);
 
     // The address the program's Look Up command opens: UrlEncodePair("UDI=" + identifier).
     const Reply page = Get(server, "/scriptname.php?" + tavrel::protocol::UrlEncodePair("UDI=RICOHJPN-R02-002"));
@@ -121,8 +121,9 @@ TEST(Server, SubmissionIsStoredAndShownOnTheDiscPages) {
     const auto& submission = json["submissions"][0];
     EXPECT_EQ(submission["rating"], "GOOD_RATING");
     EXPECT_EQ(submission["remarks"], nlohmann::json({"burns fine at 8x", "second remark"}));
-    EXPECT_EQ(submission["drive_write_speeds"], nlohmann::json({"2.4x", "8x"}));
-    EXPECT_EQ(submission["received"], "2026-12-13T03:25Z");
+    EXPECT_EQ(submission["recording_speeds"], nlohmann::json({2.4, 8}));
+    EXPECT_EQ(submission["drive_write_speeds"], nlohmann::json({2.4, 8}));
+    EXPECT_EQ(submission["received"], "2026-12-13T03:25:00Z");
     const auto discs = nlohmann::json::parse(Get(server, "/scriptname.php?format=json").body);
     EXPECT_EQ(discs["discs"][0]["udi"], "RICOHJPN-R02-002");
     EXPECT_EQ(discs["discs"][0]["ratings"]["good"], 1);
@@ -235,8 +236,9 @@ TEST(Server, OutsideTextIsEscapedOnThePages) {
 
 TEST(Server, UnknownPathsAndMethodsAnswer404) {
     RunningServer server;
-    for (const char* path : {"/", "/my_php/", "/my_php/other.php", "/downloads/other.txt", "/scriptname.php/x",
-                             "/../my_php/show_logfiles.php"})
+    EXPECT_EQ(Get(server, "/").status, 200); // the disc list
+    for (const char* path : {"/index.html", "/my_php/", "/my_php/other.php", "/downloads/other.txt",
+                             "/scriptname.php/x", "/../my_php/show_logfiles.php"})
         EXPECT_EQ(Get(server, path).status, 404) << path;
     EXPECT_EQ(server.Client().Post("/scriptname.php", "x", FormType)->status, 404);
     EXPECT_EQ(server.Client().Post("/my_php/process_counters.php", "x", FormType)->status, 404);
@@ -277,4 +279,149 @@ TEST(Server, SubmissionsOutliveTheServer) {
     EXPECT_EQ(restarted.StoredSubmissions(), 1);
     EXPECT_EQ(Submit(restarted, {}), Pass); // the re-send after a restart is still recognised
     EXPECT_EQ(restarted.StoredSubmissions(), 1);
+}
+
+TEST(Server, SubmissionsOverTheRateLimitsFailWithoutBeingStored) {
+    ServerSettings settings = RunningServer::DefaultSettings();
+    settings.submissionsPerAddress = 3;
+    settings.submissionsPerDisc = 2;
+    RunningServer server(settings);
+    RecordSpec spec;
+    const std::string otherDisc = "OTHER-DISC";
+    struct Row {
+        const char* udi;
+        unsigned transaction;
+        const std::string& reply;
+    };
+    const Row rows[] = {
+        {"RICOHJPN-R02-002", 1, Pass},
+        {"RICOHJPN-R02-002", 2, Pass},
+        {"RICOHJPN-R02-002", 3, Fail}, // the third to this disc within the minute
+        {"OTHER-DISC", 4, Fail},       // the fourth from this address within the minute
+    };
+    for (const Row& row : rows) {
+        spec.udi = row.udi;
+        spec.transactionId = TransactionId(row.transaction);
+        EXPECT_EQ(Submit(server, spec), row.reply) << row.transaction;
+    }
+    EXPECT_EQ(server.StoredSubmissions(), 2);
+    server.now += 60; // a new minute
+    EXPECT_EQ(Submit(server, spec), Pass);
+    EXPECT_EQ(server.StoredSubmissions(), 3);
+}
+
+TEST(Server, RatingColumnsAddUpToTheSubmissions) {
+    RunningServer server;
+    const char* ratings[] = {"GOOD_RATING", "GOOD_RATING", "BAD_RATING", "NO_RATING", ""};
+    unsigned number = 0;
+    for (const char* rating : ratings) {
+        RecordSpec spec;
+        spec.rating = rating;
+        spec.transactionId = TransactionId(++number);
+        ASSERT_EQ(Submit(server, spec), Pass) << rating;
+    }
+    const auto discs = nlohmann::json::parse(Get(server, "/scriptname.php?format=json").body);
+    EXPECT_EQ(discs["discs"][0]["submissions"], 5);
+    EXPECT_EQ(discs["discs"][0]["ratings"], nlohmann::json({{"good", 2}, {"average", 0}, {"bad", 1}, {"none", 2}}));
+    EXPECT_NE(Get(server, "/").body.find("<td>5</td><td>2</td><td>0</td><td>1</td><td>2</td>"), std::string::npos);
+}
+
+TEST(Server, PagesStaySmallWhateverTheData) {
+    RunningServer server;
+    constexpr int Submissions = 10000;
+    SubmissionRecord record;
+    record.udi = "RICOHJPN-R02-002";
+    record.discType = "DVD+R";
+    record.rating = "GOOD_RATING";
+    for (int i = 0; i < Submissions; ++i) {
+        // Every hundredth with a 60 KB remark of characters that grow when escaped.
+        const std::string remark = i % 100 == 0 ? std::string(60000, '<') : "remark " + std::to_string(i);
+        record.transactionId = TransactionId(static_cast<unsigned>(i));
+        record.lines = {"DRIVE_VENDOR_ID=PIONEER",
+                        "DISC_REC_SPEED_01=NOT_SUPPORTED_BY_THIS_DISC_TYPE",
+                        "UNIQUE_DISC_ID=" + record.udi,
+                        "EXTRA_INFO_01=" + remark,
+                        "EXTRA_INFO_02=",
+                        "USER_RATING=GOOD_RATING"};
+        ASSERT_EQ(server.Store().StoreSubmission(record, 1797132300 + i), MediaStore::StoreOutcome::Stored);
+    }
+    const std::string disc = "/scriptname.php?UDI=RICOHJPN-R02-002";
+    for (const std::string& path : {disc, disc + "&format=json", disc + "&page=2", std::string("/scriptname.php"),
+                                    std::string("/scriptname.php?format=json&sort=newest")}) {
+        const Reply reply = Get(server, path);
+        EXPECT_EQ(reply.status, 200) << path;
+        EXPECT_LT(reply.body.size(), 200u * 1024) << path;
+    }
+    const auto first = nlohmann::json::parse(Get(server, disc + "&format=json").body);
+    EXPECT_EQ(first["total"], Submissions);
+    EXPECT_EQ(first["pages"], Submissions / 50);
+    ASSERT_EQ(first["submissions"].size(), 50u);
+    const auto& cut = first["submissions"][0];
+    EXPECT_EQ(cut["remarks"][0].get<std::string>().size(), 200u);
+    EXPECT_EQ(cut["remarks_cut"], true);
+    EXPECT_EQ(cut["recording_speeds"], nlohmann::json::parse("[null]"));
+    EXPECT_EQ(cut["received"], "2026-12-13T03:25:00Z");
+    const auto last = nlohmann::json::parse(Get(server, disc + "&format=json&page=200").body);
+    ASSERT_EQ(last["submissions"].size(), 50u);
+    EXPECT_EQ(last["submissions"][49]["remarks"][0], "remark 9999");
+    EXPECT_EQ(last["submissions"][49]["received"], "2026-12-13T06:11:39Z");
+    EXPECT_TRUE(nlohmann::json::parse(Get(server, disc + "&format=json&page=201").body)["submissions"].empty());
+
+    // The whole remark on the submission's own page.
+    const std::string id = std::to_string(cut["id"].get<std::int64_t>());
+    const auto whole = nlohmann::json::parse(Get(server, "/scriptname.php?format=json&ID=" + id).body);
+    EXPECT_EQ(whole["remarks"][0].get<std::string>().size(), 60000u);
+    EXPECT_EQ(whole["udi"], "RICOHJPN-R02-002");
+    const Reply page = Get(server, "/scriptname.php?ID=" + id);
+    EXPECT_NE(page.body.find(std::string(100, '<').replace(0, 100, "&lt;&lt;")), std::string::npos);
+    EXPECT_EQ(Get(server, "/scriptname.php?ID=999999").status, 404);
+    EXPECT_EQ(Get(server, "/scriptname.php?ID=x").status, 404);
+}
+
+TEST(Server, DiscListSearchesByPrefixAndSorts) {
+    RunningServer server;
+    const std::pair<const char*, int> discs[] = {{"AAA-1", 1}, {"AAB-1", 3}, {"AB-1", 2}, {"\xFF\xFF-1", 1}};
+    unsigned number = 0;
+    for (const auto& [udi, count] : discs) {
+        for (int i = 0; i < count; ++i) {
+            RecordSpec spec;
+            spec.udi = udi;
+            spec.transactionId = TransactionId(++number);
+            ASSERT_EQ(Submit(server, spec), Pass);
+            server.now += 10;
+        }
+    }
+    const auto udis = [&server](const std::string& query) {
+        std::vector<std::string> found;
+        const auto list = nlohmann::json::parse(Get(server, "/scriptname.php?format=json&" + query).body);
+        for (const auto& disc : list["discs"])
+            found.push_back(disc["udi"]);
+        return found;
+    };
+    using List = std::vector<std::string>;
+    EXPECT_EQ(udis("prefix=AA"), (List{"AAA-1", "AAB-1"}));
+    EXPECT_EQ(udis("prefix=A&sort=submissions"), (List{"AAB-1", "AB-1", "AAA-1"}));
+    EXPECT_EQ(udis("sort=newest"), (List{"\xC3\xBF\xC3\xBF-1", "AB-1", "AAB-1", "AAA-1"}));
+    EXPECT_EQ(udis("prefix=%FF"), (List{"\xC3\xBF\xC3\xBF-1"}));
+    EXPECT_EQ(udis("prefix=B"), List{});
+    EXPECT_NE(Get(server, "/scriptname.php?prefix=%3Cx").body.find("value=\"&lt;x\""), std::string::npos);
+
+// The database stops taking writes after start-up (a full disk; a trigger here): the program is told
+// FAIL, so it may try again, and nothing is stored; the same submission sent again once the database
+// takes writes is stored.
+TEST(Server, SubmissionTheDatabaseRefusesIsAFailAndStoresNothing) {
+    TestDatabase database;
+    RunningServer server(RunningServer::DefaultSettings(), &database);
+    ASSERT_EQ(Submit(server, RecordSpec{}), Pass); // the server has written before
+    RecordSpec second;
+    second.transactionId = TransactionId(2);
+    second.udi = "RICOHJPN-R03-002";
+    {
+        const RefusedSubmissionWrites refused(database.Target());
+        EXPECT_EQ(Submit(server, second), Fail);
+    }
+    EXPECT_EQ(server.StoredSubmissions(), 1);
+    EXPECT_TRUE(server.Store().DiscSubmissions(second.udi)->empty());
+    EXPECT_EQ(Submit(server, second), Pass);
+    EXPECT_EQ(server.StoredSubmissions(), 2);
 }

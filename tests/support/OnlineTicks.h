@@ -17,6 +17,18 @@ inline void PumpFor(int ms) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2);
 }
 
+// Runs the event loop until `done` holds or `maxMs` passed; whether it holds.
+template <typename Condition> bool PumpUntil(Condition done, int maxMs = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() >= maxMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
 // Runs the event loop until the client is idle or `maxMs` passed.
 inline void SettleClient(const CheckServer& server, int maxMs = 3000) {
     QElapsedTimer clock;

@@ -3,6 +3,7 @@
 #include "app/cli/CaptureCommand.h"
 
 #include "drivelib/MmcCommands.h"
+#include "drivelib/Platform.h"
 
 #include <nlohmann/json.hpp>
 
@@ -75,7 +76,7 @@ void Answer(ordered_json& raw, const std::string& key, CommandSet& drive,
 std::string Today() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
+    LocalTime(now, local);
     char text[48];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     return text;

@@ -9,10 +9,11 @@
 #include "text/Windows1252.h"
 
 #include <CLI/CLI.hpp>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <ostream>
+#include <thread>
 
 namespace tavrel::cli {
 
@@ -21,30 +22,29 @@ namespace {
 constexpr const char* DuplicateQuestion = "You have already previously sent information regarding this disc and this "
                                           "drive. Are you sure you want to send a new set of data ?";
 
-// The transports need a Qt event loop; a process without an application object gets one for the command.
-class EventLoopScope {
-public:
-    EventLoopScope() {
-        if (!QCoreApplication::instance())
-            application_.emplace(argc_, argv_);
-    }
-
-private:
-    int argc_ = 1;
-    char name_[16] = "tavrel-cli";
-    char* argv_[2] = {name_, nullptr};
-    std::optional<QCoreApplication> application_;
-};
-
-// Runs the event loop until `done` holds or the deadline passes; false on the deadline.
-template <typename Done> bool RunUntil(Done done, int timeoutSeconds) {
-    QDeadlineTimer deadline{std::chrono::seconds(timeoutSeconds)};
+// Ticks the transport every poll interval until `done` holds or the deadline passes; false on the deadline.
+// Between two ticks the web client takes in its replies (the Qt event loop runs, or the thread sleeps).
+template <typename Done>
+bool TickUntil(const OnlineSetup& online, ReplyWait* wait, CheckServer& transport, Done done, int timeoutSeconds) {
+    using Steady = std::chrono::steady_clock;
+    const Steady::time_point deadline = Steady::now() + std::chrono::seconds(timeoutSeconds);
+    const std::chrono::milliseconds interval = std::max(online.PollInterval, std::chrono::milliseconds(1));
     while (!done()) {
-        if (deadline.hasExpired())
+        const Steady::time_point now = Steady::now();
+        if (now >= deadline)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        const auto span = std::min(interval, std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
+        if (wait)
+            wait->Wait(span);
+        else
+            std::this_thread::sleep_for(span);
+        transport.PollTimerTick();
     }
     return true;
+}
+
+std::unique_ptr<ReplyWait> MakeWait(const OnlineSetup& online) {
+    return online.MakeWait ? online.MakeWait() : nullptr;
 }
 
 std::optional<UserRating> ParseRating(const std::string& text) {
@@ -178,14 +178,14 @@ int RunSubmit(CliEnvironment& environment, SubmitRequest request) {
             return ExitUsage;
         remarks[i] = *bytes;
     }
-    EventLoopScope loop;
+    const std::unique_ptr<ReplyWait> wait = MakeWait(environment.Online);
     CliSession session(environment, request.Session);
     if (const std::optional<int> failed = IdentifyForSubmission(environment, session, request.Drive))
         return *failed;
 
     SubmissionDraft& draft = *session.State.Submission;
     SubmissionSender sender(session.State.Log, environment.Settings, environment.Online.Endpoints.SubmitScript,
-                            environment.Online.MakeClient, PollDriver::OwnTimer);
+                            environment.Online.MakeClient, PollDriver::Caller);
     sender.DriveLabel = draft.DriveLabel;
     sender.FirmwareLabel = draft.FirmwareLabel;
     sender.DiscLabel = draft.DiscLabel;
@@ -198,18 +198,20 @@ int RunSubmit(CliEnvironment& environment, SubmitRequest request) {
         return ExitSubmitPassed;
     }
     sender.SendPostData();
-    const bool answered = RunUntil([&] { return sender.Outcome() != SubmitOutcome::Sending; }, request.TimeoutSeconds);
+    const bool answered = TickUntil(
+        environment.Online, wait.get(), sender.Transport(), [&] { return sender.Outcome() != SubmitOutcome::Sending; },
+        request.TimeoutSeconds);
     const SubmitOutcome outcome = answered ? sender.Outcome() : SubmitOutcome::NoAnswer;
     environment.Out << SubmitStatusText(outcome) << '\n';
     return SubmitExitCode(outcome);
 }
 
 int RunCheckVersion(CliEnvironment& environment, CheckVersionRequest request) {
-    EventLoopScope loop;
+    const std::unique_ptr<ReplyWait> wait = MakeWait(environment.Online);
     CliSession session(environment, request.Session);
     VersionCheck check(session.State.Log, environment.Settings, environment.Online.Endpoints,
                        VersionFacts{session.State.VersionString, TAVREL_VERSION_CODE, session.State.HomePageAddress},
-                       environment.Online.MakeClient, PollDriver::OwnTimer);
+                       environment.Online.MakeClient, PollDriver::Caller);
     check.InstallationId = [&] { return session.State.InstallationID; };
     check.IdentifyCounter = [&] { return session.State.IdentifyCounter; };
     check.ButtonImage = [&] {
@@ -220,7 +222,9 @@ int RunCheckVersion(CliEnvironment& environment, CheckVersionRequest request) {
         return image == 2 || image == 3 ? image : 1;
     };
     check.CheckForUpdateNowClick();
-    const bool answered = RunUntil([&] { return !check.Transport().PollTimerEnabled(); }, request.TimeoutSeconds);
+    const bool answered = TickUntil(
+        environment.Online, wait.get(), check.Transport(), [&] { return !check.Transport().PollTimerEnabled(); },
+        request.TimeoutSeconds);
     switch (answered ? check.LastOutcome() : VersionOutcome::NoInformation) {
     case VersionOutcome::UpToDate:
         return ExitVersionUpToDate;

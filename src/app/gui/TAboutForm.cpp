@@ -34,7 +34,16 @@ void TAboutForm::Prepare(const QString& versionLong) {
     VersionLabel->adjustSize();
     VersionLabel->move(picture.width() - VersionLabel->width() - 1, 1);
     if (parentWidget())
-        move(parentWidget()->geometry().center() - rect().center());
+        CentreOn(*parentWidget()->window());
+}
+
+// Frame centred on frame. Before its first showing the box has no frame yet; it is taken to be as thick as
+// the main window's, which the same window manager draws, and the place given is then the frame's.
+void TAboutForm::CentreOn(const QWidget& owner) {
+    QSize frame = frameGeometry().size();
+    if (frame == size())
+        frame = size() + (owner.frameGeometry().size() - owner.size());
+    move(owner.frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
 }
 
 } // namespace tavrel

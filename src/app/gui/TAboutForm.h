@@ -12,11 +12,15 @@ class TAboutForm final : public QDialog {
     Q_OBJECT
 public:
     explicit TAboutForm(QWidget* parent);
-    // Sizes the box to its picture and places the version label one pixel from the top right.
+    // Sizes the box to its picture, places the version label one pixel from the top right and centres
+    // the box on the main window.
     void Prepare(const QString& versionLong);
 
     QLabel* AboutImage;
     QLabel* VersionLabel;
+
+private:
+    void CentreOn(const QWidget& owner);
 };
 
 } // namespace tavrel

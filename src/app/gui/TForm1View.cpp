@@ -15,6 +15,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 namespace tavrel {
 
@@ -94,9 +95,15 @@ void TForm1::ToggleLogViewerDblClick() {
         ++DebugToggleCounter;
         return;
     }
-    DebugForm->setVisible(!DebugForm->isVisible());
-    if (DebugForm->isVisible())
-        DebugForm->move(frameGeometry().topLeft() + QPoint(DebugWindowOffset, DebugWindowOffset));
+    if (DebugForm->isVisible()) {
+        DebugForm->hide();
+        return;
+    }
+    // Its frame goes 60,60 from the main window's frame. Placed before it shows: on the first showing the
+    // window manager has not framed it yet, and a place given then is the frame's place; moved after
+    // showing, it would be taken as the client's and the frame would sit a title bar higher.
+    DebugForm->move(frameGeometry().topLeft() + QPoint(DebugWindowOffset, DebugWindowOffset));
+    DebugForm->show();
 }
 
 LogRichEdit* TForm1::WindowOf(LogWindowId window) const {
@@ -168,17 +175,18 @@ void TForm1::MenuItemStateChanged(MenuItemId item, bool enabled) {
     }
 }
 
-// While closing is refused the title bar offers no close button; it comes back when closing is allowed.
+// While closing is refused the title bar offers no close button and the window manager's Close command
+// is greyed; both come back when closing is allowed. The hint changes on the native window in place:
+// QWidget::setWindowFlag would re-create the window, and the window manager would then place the new one
+// by its client area, moving the window by its title bar at each lock and unlock.
 void TForm1::CloseAllowedChanged(bool allowed) {
-    if (windowFlags().testFlag(Qt::WindowCloseButtonHint) == allowed)
+    Qt::WindowFlags flags = windowFlags();
+    if (flags.testFlag(Qt::WindowCloseButtonHint) == allowed)
         return;
-    const bool visible = isVisible();
-    const QPoint position = pos();
-    setWindowFlag(Qt::WindowCloseButtonHint, allowed);
-    if (visible && !isVisible()) {
-        move(position);
-        show();
-    }
+    flags.setFlag(Qt::WindowCloseButtonHint, allowed);
+    overrideWindowFlags(flags);
+    if (QWindow* native = windowHandle())
+        native->setFlags(flags);
 }
 
 void TForm1::ResultsChanged() {

@@ -37,9 +37,14 @@ struct DeviceCandidate {
     DeviceAddress Address = UnknownAddress;
     std::unique_ptr<Transport> Handle;
     bool Named = false; // named by the user (TAVREL_DEVICES): a node that is not usable is reported
+    // The device type came from the back-end (ASPI): the device stays whatever INQUIRY says, with
+    // vendor and product "INQ failed" when INQUIRY fails.
+    bool KeptWithoutInquiry = false;
 };
 
-// A family of devices the library can reach: the Linux pass-through, the emulator, later ASPI or the
+constexpr const char* InquiryFailedId = "INQ failed";
+
+// A family of devices the library can reach: the Linux pass-through, the emulator, ASPI or the
 // Windows pass-through. It opens its devices once, at library construction.
 class Backend {
 public:

@@ -13,11 +13,18 @@ namespace tavrel::server {
 // element text and as a quoted attribute value.
 std::string HtmlText(std::string_view windows1252);
 
-// Every disc, each linked to its page.
-std::string DiscListPage(const std::vector<DiscSummary>& discs);
+// One page of the disc list (total: discs matching the query; negative: discs.size()), each disc linked to
+// its page, with the search form and links to the previous and next pages.
+std::string DiscListPage(const std::vector<DiscSummary>& discs, const DiscListQuery& query = {},
+                         std::int64_t total = -1);
 
-// One disc's submissions, oldest first.
-std::string DiscPage(std::string_view udi, const std::vector<SubmissionView>& submissions);
+// One page of a disc's submissions, oldest first (total: all of the disc's; negative: submissions.size()).
+// Texts cut to ShownTextBytes; each submission linked to its own page.
+std::string DiscPage(std::string_view udi, const std::vector<SubmissionView>& submissions, std::int64_t page = 1,
+                     std::int64_t total = -1);
+
+// One submission with its texts whole.
+std::string SubmissionPage(const SubmissionView& submission);
 
 // "Good", "Average", "Bad", "None", or "-" when the submission had no rating.
 std::string_view RatingText(std::string_view rating);

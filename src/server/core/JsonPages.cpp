@@ -5,6 +5,9 @@
 #include "server/core/ExecLog.h"
 #include "text/OutsideText.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 namespace tavrel::server {
@@ -17,16 +20,43 @@ json Text(std::string_view windows1252) {
     return DisplayText(windows1252);
 }
 
-json Texts(const std::vector<std::string>& values) {
+// At most ShownTextBytes of a text.
+json CutText(std::string_view windows1252) {
+    return Text(windows1252.substr(0, ShownTextBytes));
+}
+
+// A speed as a number ("2.4", "8x" -> 2.4, 8); null for NOT_SUPPORTED_BY_THIS_DISC_TYPE or anything else that
+// is no number.
+json Speed(std::string_view text) {
+    if (!text.empty() && (text.back() == 'x' || text.back() == 'X'))
+        text.remove_suffix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return nullptr;
+    return value;
+}
+
+json Speeds(const std::vector<std::string>& values) {
     json list = json::array();
     for (const std::string& value : values)
-        list.push_back(Text(value));
+        list.push_back(Speed(value));
     return list;
 }
 
-std::string IsoTime(std::int64_t unixSeconds) {
-    std::string text = UtcTimeText(unixSeconds); // "2026-12-13 03:25 UTC"
-    return text.substr(0, 10) + "T" + text.substr(11, 5) + "Z";
+json Submission(const SubmissionView& view, bool whole) {
+    const auto remark = [whole](std::string_view text) { return whole ? Text(text) : CutText(text); };
+    return {{"id", view.id},
+            {"received", IsoTime(view.receivedAt)},
+            {"drive",
+             {{"vendor", CutText(view.driveVendor)},
+              {"product", CutText(view.driveProduct)},
+              {"firmware", CutText(view.driveFirmware)}}},
+            {"rating", view.rating},
+            {"remarks", {remark(view.remark1), remark(view.remark2)}},
+            {"remarks_cut", !whole && (view.remark1.size() > ShownTextBytes || view.remark2.size() > ShownTextBytes)},
+            {"recording_speeds", Speeds(view.recordingSpeeds)},
+            {"drive_write_speeds", Speeds(view.driveSpeeds)}};
 }
 
 std::string Dump(const json& value) {
@@ -36,35 +66,47 @@ std::string Dump(const json& value) {
 
 } // namespace
 
-std::string DiscListJson(const std::vector<DiscSummary>& discs) {
+std::string IsoTime(std::int64_t unixSeconds) {
+    const std::int64_t day = DayOf(unixSeconds);
+    const std::int64_t second = unixSeconds - day * 86400;
+    char seconds[8];
+    std::snprintf(seconds, sizeof seconds, ":%02lld", static_cast<long long>(second % 60));
+    const std::string text = UtcTimeText(unixSeconds); // "2026-12-13 03:25 UTC"
+    return text.substr(0, 10) + "T" + text.substr(11, 5) + seconds + "Z";
+}
+
+std::string DiscListJson(const std::vector<DiscSummary>& discs, std::int64_t page, std::int64_t total) {
+    if (total < 0)
+        total = static_cast<std::int64_t>(discs.size());
     json list = json::array();
     for (const DiscSummary& disc : discs) {
         list.push_back(
-            {{"udi", Text(disc.udi)},
-             {"disc_type", Text(disc.discType)},
-             {"manufacturer_id", Text(disc.manufacturerId)},
-             {"media_type_id", Text(disc.mediaTypeId)},
+            {{"udi", CutText(disc.udi)},
+             {"disc_type", CutText(disc.discType)},
+             {"manufacturer_id", CutText(disc.manufacturerId)},
+             {"media_type_id", CutText(disc.mediaTypeId)},
              {"submissions", disc.submissions},
-             {"ratings",
-              {{"good", disc.good}, {"average", disc.average}, {"bad", disc.bad}, {"none", disc.noRating}}}});
+             {"ratings", {{"good", disc.good}, {"average", disc.average}, {"bad", disc.bad}, {"none", disc.noRating}}},
+             {"newest", IsoTime(disc.newest)}});
     }
-    return Dump({{"discs", list}});
+    return Dump({{"discs", list}, {"total", total}, {"page", page}, {"pages", PageCount(total)}});
 }
 
-std::string DiscJson(std::string_view udi, const std::vector<SubmissionView>& submissions) {
+std::string DiscJson(std::string_view udi, const std::vector<SubmissionView>& submissions, std::int64_t page,
+                     std::int64_t total) {
+    if (total < 0)
+        total = static_cast<std::int64_t>(submissions.size());
     json list = json::array();
-    for (const SubmissionView& view : submissions) {
-        list.push_back({{"received", IsoTime(view.receivedAt)},
-                        {"drive",
-                         {{"vendor", Text(view.driveVendor)},
-                          {"product", Text(view.driveProduct)},
-                          {"firmware", Text(view.driveFirmware)}}},
-                        {"rating", view.rating},
-                        {"remarks", Texts({view.remark1, view.remark2})},
-                        {"recording_speeds", Texts(view.recordingSpeeds)},
-                        {"drive_write_speeds", Texts(view.driveSpeeds)}});
-    }
-    return Dump({{"udi", Text(udi)}, {"submissions", list}});
+    for (const SubmissionView& view : submissions)
+        list.push_back(Submission(view, false));
+    return Dump(
+        {{"udi", CutText(udi)}, {"submissions", list}, {"total", total}, {"page", page}, {"pages", PageCount(total)}});
+}
+
+std::string SubmissionJson(const SubmissionView& submission) {
+    json whole = Submission(submission, true);
+    whole["udi"] = Text(submission.udi);
+    return Dump(whole);
 }
 
 } // namespace tavrel::server

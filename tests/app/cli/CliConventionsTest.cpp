@@ -4,6 +4,7 @@
 #include "support/CliRun.h"
 #include "support/FakeClock.h"
 #include "support/FakeSettings.h"
+#include "support/TempFolder.h"
 
 #include "app/cli/Cli.h"
 #include "app/cli/SpeedLines.h"
@@ -117,8 +118,8 @@ TEST(CliConventions, CaptureToStandardOutputAndItsWriteErrors) {
     EXPECT_EQ(out.back(), '\n');
     EXPECT_NE(toStdout.Err.str().find("Simulated Drive Interface Successfully Initialized"), std::string::npos);
 
-    const std::string missingFolder =
-        (std::filesystem::temp_directory_path() / "tavrel-no-such-folder" / "profile.json").string();
+    const TempFolder folder;
+    const std::string missingFolder = (folder / "no-such-folder" / "profile.json").string();
     CliRun unwritable;
     EXPECT_EQ(unwritable({"capture", missingFolder, "--simulate", "dvd-r"}), 1);
     EXPECT_NE(unwritable.Err.str().find("could not be written to " + missingFolder + ": No such file or directory"),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tavrel-cli in-process: commands, flags, output streams and exit codes.
 #include "support/CliRun.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -132,13 +133,13 @@ TEST(Cli, UnreadableProfileIsNamed) {
 }
 
 TEST(Cli, WrongDeviceNodesGiveAClearMessage) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "tavrel-cli-test-not-a-device";
+    const TempFolder folder;
+    const std::filesystem::path file = folder / "tavrel-cli-test-not-a-device";
     std::ofstream(file) << "not a drive";
     CliRun notADevice;
     EXPECT_EQ(notADevice.Run({"identify"}, {file.string()}), 2);
     EXPECT_NE(notADevice.Err.str().find("no supported DVD writer"), std::string::npos);
     EXPECT_NE(notADevice.Out.str().find("No Supported Drives Found (Out Of 0 Available Drives)"), std::string::npos);
-    std::filesystem::remove(file);
 
     CliRun missing;
     EXPECT_EQ(missing.Run({"list"}, {"/dev/tavrel-missing-node"}), 2);
@@ -147,7 +148,8 @@ TEST(Cli, WrongDeviceNodesGiveAClearMessage) {
 }
 
 TEST(Cli, CaptureReplaysAsTheSameIdentification) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "tavrel-cli-test-capture.json";
+    const TempFolder folder;
+    const std::filesystem::path file = folder / "tavrel-cli-test-capture.json";
     CliRun capture;
     ASSERT_EQ(capture.Run({"capture", file.string(), "--simulate", "dvd-r"}), 0) << capture.Err.str();
 
@@ -163,7 +165,6 @@ TEST(Cli, CaptureReplaysAsTheSameIdentification) {
         return result;
     };
     EXPECT_EQ(withoutTransaction(replay.Out.str()), withoutTransaction(original.Out.str()));
-    std::filesystem::remove(file);
 }
 
 // The tool reads the settings and writes only the first installation identifier and the count; the
@@ -228,8 +229,8 @@ protected:
     std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
 };
 
-std::string WriteProfile(const std::string& name, const std::string& json) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / name;
+std::string WriteProfile(const TempFolder& folder, const std::string& name, const std::string& json) {
+    const std::filesystem::path file = folder / name;
     std::ofstream(file) << json;
     return file.string();
 }
@@ -261,8 +262,9 @@ TEST(Cli, OutputThatCannotBeWrittenFailsTheRun) {
 }
 
 TEST(Cli, DriveThatGoesAwayExitsWithDriveError) {
+    const TempFolder folder;
     const std::string profile = WriteProfile(
-        "tavrel-cli-test-gone.json",
+        folder, "tavrel-cli-test-gone.json",
         R"({"drive": {"features": {"2B": {"current": true, "write": true}}}, "readiness": {"goneAfter": 5}})");
     CliRun cli;
     EXPECT_EQ(cli.Run({"identify", "--simulate", profile}), 5);
@@ -275,7 +277,7 @@ TEST(Cli, DriveThatGoesAwayExitsWithDriveError) {
     EXPECT_EQ(json.Run({"identify", "--json", "--simulate", profile}), 5);
     EXPECT_EQ(nlohmann::json::parse(json.Out.str())["outcome"], "drive-error");
 
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "tavrel-cli-test-capture-gone.json";
+    const std::filesystem::path file = folder / "tavrel-cli-test-capture-gone.json";
     CliRun capture;
     EXPECT_EQ(capture.Run({"capture", file.string(), "--simulate", profile}), 5);
     const std::string err = capture.Err.str();
@@ -287,6 +289,4 @@ TEST(Cli, DriveThatGoesAwayExitsWithDriveError) {
     const nlohmann::json captured = nlohmann::json::parse(written, nullptr, false);
     ASSERT_TRUE(captured.is_object());
     EXPECT_TRUE(captured["raw"].empty()); // no failed command is recorded as an answer
-    std::filesystem::remove(file);
-    std::filesystem::remove(profile);
 }

@@ -37,8 +37,10 @@ protected:
         Out.str({});
         Err.str({});
         Configure = [this](cli::CliEnvironment& environment) {
-            environment.Online =
-                OnlineSetup{OnlineEndpoints::AtServer(Http.Base()), NetworkWebClient::Factory(), PollDriver::OwnTimer};
+            // The production client and event loop, ticked every 20 ms instead of every second.
+            environment.Online = OnlineSetup::FromEnvironment();
+            environment.Online.Endpoints = OnlineEndpoints::AtServer(Http.Base());
+            environment.Online.PollInterval = std::chrono::milliseconds(20);
             environment.AskYesNo = AskYesNo;
         };
         return CliRun::Run(std::move(args));

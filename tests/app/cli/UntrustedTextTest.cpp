@@ -3,6 +3,7 @@
 // directives and Windows-1252 letters: list, the report, --record, --json and --trace.
 #include "support/CliRun.h"
 #include "support/HostileProfile.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -28,7 +29,8 @@ Output RunCli(const std::vector<std::string>& args) {
 } // namespace
 
 TEST(CliUntrustedText, TerminalOutputShowsOutsideTextsWithoutControls) {
-    const std::string path = testing::TempDir() + "/tavrel-hostile.json";
+    const TempFolder folder;
+    const std::string path = (folder / "tavrel-hostile.json").string(); // the drive is "sim:tavrel-hostile"
     for (const HostileText& row : HostileTexts()) {
         const HostileProfile profile = HostileProfileOf(row);
         std::ofstream(path) << profile.Json;

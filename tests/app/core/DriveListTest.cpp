@@ -63,13 +63,27 @@ TEST(DriveList, StatusLinesForTheExamples) {
     }
 }
 
+// Vendor and product lose their blanks on both sides; the revision is shown as the drive sends it.
 TEST(DriveList, ItemTextTrimsVendorAndProductButNotTheRevision) {
-    DriveProfile acme = Drive("ACME    ", "DVD+RW X1       ", PlusRwOnly);
-    acme.Name = "F";
-    DiscRig rig(acme);
-    EXPECT_EQ(rig.State.DriveItems.at(0), "[sim:F] ACME DVD+RW X1 [FW 1.00]");
-    EXPECT_EQ(rig.State.SelectedEntry().Vendor, "ACME");
-    EXPECT_EQ(rig.State.SelectedEntry().Product, "DVD+RW X1");
+    struct Row {
+        const char* name;
+        const char* vendor;
+        const char* product;
+    };
+    const Row rows[] = {
+        {"trailing blanks", "ACME    ", "DVD+RW X1       "},
+        {"leading blanks", "  ACME", "   DVD+RW X1"},
+        {"blanks on both sides", " ACME  ", "  DVD+RW X1     "},
+    };
+    for (const Row& row : rows) {
+        DriveProfile acme = Drive(row.vendor, row.product, PlusRwOnly);
+        acme.Name = "F";
+        acme.Revision = " 1.0";
+        DiscRig rig(acme);
+        EXPECT_EQ(rig.State.DriveItems.at(0), "[sim:F] ACME DVD+RW X1 [FW  1.0]") << row.name;
+        EXPECT_EQ(rig.State.SelectedEntry().Vendor, "ACME") << row.name;
+        EXPECT_EQ(rig.State.SelectedEntry().Product, "DVD+RW X1") << row.name;
+    }
 }
 
 TEST(DriveList, InquiryTextIsDataNeverAFormat) {

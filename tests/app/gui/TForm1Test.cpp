@@ -2,6 +2,7 @@
 // The main window offscreen, on emulated drives, with settings in a temporary file and the desktop
 // (message boxes, browser, clipboard) behind seams.
 #include "support/FakeClock.h"
+#include "support/ScopedEnvironment.h"
 #include "support/StandInWebClient.h"
 
 #include "app/gui/ApplicationSetup.h"
@@ -25,11 +26,13 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <clocale>
@@ -122,9 +125,20 @@ bool UseCommaLocale(const QTemporaryDir& folder) {
                                                         QStringLiteral("-f"), QStringLiteral("UTF-8"), target});
     if (status != 0 && status != 1) // 1: written with warnings
         return false;
-    qputenv("LOCPATH", folder.path().toLocal8Bit());
+    test::ScopedEnvironment::Set("LOCPATH", folder.path().toStdString());
     return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
 }
+
+// Counts the events of one type that reach a widget.
+struct EventCounter final : QObject {
+    EventCounter(QObject* watched, QEvent::Type type) : Type(type) { watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        Count += event->type() == Type ? 1 : 0;
+        return false;
+    }
+    QEvent::Type Type;
+    int Count = 0;
+};
 
 QAction* PopupItem(LogRichEdit* window, const char* name) {
     for (QAction* item : window->PopupMenu()->actions())
@@ -308,6 +322,29 @@ private slots:
         QVERIFY(h.ClipboardText.contains(QStringLiteral("1 Supported Drive Found")));
     }
 
+    // The debug log and the execution log hold whole lines, so their whole text ends with the last
+    // line's break; the plain form then ends with that break and the closing one, the RTF form likewise.
+    void copyAllOfAWholeLinesLogKeepsTheLastLineBreak() {
+        Harness h({"dvd+r"});
+        LogRichEdit* debug = h.Window->DebugForm->DebugMemo;
+        const QString last = debug->document()->lastBlock().text();
+        QVERIFY(!last.isEmpty());
+        QAction* copyAll = PopupItem(debug, "LoggingCopyAll");
+        QVERIFY(copyAll);
+        copyAll->trigger();
+        QVERIFY2(h.ClipboardText.endsWith(last + QStringLiteral("\r\n\r\n")), qPrintable(h.ClipboardText.right(40)));
+        QVERIFY(!h.ClipboardText.endsWith(QStringLiteral("\r\n\r\n\r\n")));
+        QVERIFY2(h.ClipboardRtf.endsWith(last.toUtf8() + "\r\n\\par \r\n\\par } "),
+                 h.ClipboardRtf.right(40).constData());
+        // The status log never ends with a line break: one break closes its plain form.
+        for (QAction* item : h.Window->StatusWindow->PopupMenu()->actions())
+            if (item->objectName() == QLatin1String("StatusCopyAll"))
+                item->trigger();
+        QVERIFY(
+            h.ClipboardText.endsWith(h.Window->StatusWindow->document()->lastBlock().text() + QStringLiteral("\r\n")));
+        QVERIFY(!h.ClipboardText.endsWith(QStringLiteral("\r\n\r\n")));
+    }
+
     void copySelectionCopiesOnlyTheSelectedCharacters() {
         Harness h({"dvd+r"});
         QTextCursor cursor = h.Window->StatusWindow->textCursor();
@@ -320,23 +357,36 @@ private slots:
         QVERIFY(h.ClipboardRtf.endsWith("\r\n\\par } "));
     }
 
+    // Web links of both schemes ("https:" is what the home page and the servers use); any other word,
+    // "httpx:" among them, is plain text.
     void linksInTheStatusLogShowAHandAndOpenTheHomePage() {
         Harness h({"dvd+r"});
         h.Window->show();
         h.Window->State().Log.PrintStatus("Visit http://example.invalid/page for news");
-        QTest::qWait(20);
+        h.Window->State().Log.PrintStatus("A New Version Is Available (V4.0) - Please Visit HTTPS://secure.invalid/ ");
+        h.Window->State().Log.PrintStatus("Not a link: httpx://other.invalid/");
+        QVERIFY(QTest::qWaitForWindowExposed(h.Window.get()));
         LogRichEdit* status = h.Window->StatusWindow;
-        const QRect link = status->cursorRect(status->document()->find(QStringLiteral("http://example")));
-        QTest::mouseMove(status->viewport(), link.center() + QPoint(4, 0));
-        QTRY_VERIFY(status->HandCursorShown());
-        QTest::mouseClick(status->viewport(), Qt::LeftButton, {}, link.center() + QPoint(4, 0));
-        QCOMPARE(h.Opened.size(), std::size_t(1));
+        const struct {
+            const char* word;
+            bool link;
+        } words[] = {
+            {"http://example", true}, {"HTTPS://secure", true}, {"Initializing", false}, {"httpx://other", false}};
+        std::size_t opened = 0;
+        for (const auto& word : words) {
+            const QTextCursor found = status->document()->find(QString::fromLatin1(word.word));
+            QVERIFY2(!found.isNull(), word.word);
+            const QPoint at = status->cursorRect(found).center() + QPoint(4, 0);
+            QTest::mouseMove(status->viewport(), at);
+            QTRY_COMPARE(status->HandCursorShown(), word.link);
+            QTest::mouseClick(status->viewport(), Qt::LeftButton, {}, at);
+            opened += word.link ? 1 : 0;
+            QCOMPARE(h.Opened.size(), opened);
+        }
         QCOMPARE(h.Opened[0].toString().toStdString(), h.Window->State().HomePageAddress);
-        const QRect plain = status->cursorRect(status->document()->find(QStringLiteral("Initializing")));
-        QTest::mouseMove(status->viewport(), plain.center() + QPoint(4, 0));
-        QTRY_VERIFY(!status->HandCursorShown());
+        QCOMPARE(h.Opened[1].toString().toStdString(), h.Window->State().HomePageAddress);
         QTest::mouseClick(h.Window->StatusBarPanel, Qt::LeftButton);
-        QCOMPARE(h.Opened.size(), std::size_t(2));
+        QCOMPARE(h.Opened.size(), opened + 1);
     }
 
     void optionsPersistWithTheirDefaults() {
@@ -443,6 +493,7 @@ private slots:
     // Numbers in the window, the trace and the record use "." in a comma locale too: the program puts
     // the C library's number formatting back after QApplication switched it.
     void numbersUseAPointInACommaLocale() {
+        const test::ScopedEnvironment restore({"LOCPATH"}); // and LC_NUMERIC, also when a check fails
         QTemporaryDir folder;
         if (!UseCommaLocale(folder))
             QFAIL("no locale with a decimal comma could be set up (localedef and the locales package)");
@@ -462,7 +513,6 @@ private slots:
         QVERIFY(std::find(record.begin(), record.end(), "DISC_REC_SPEED_01=2.4") != record.end());
         QCOMPARE(h.Label("P_RecordingSpeedsLabel"), QStringLiteral("[2.4x - 4x - 8x]"));
         QCOMPARE(h.Label("P_DiscCapacity_Label"), QStringLiteral("[2,295,104 Sectors = 4,482.6 MB = 4.38 GB]"));
-        std::setlocale(LC_NUMERIC, "C");
     }
 
     // Bold text is really bold: the sheet captions' face puts clearly more ink on the page than the
@@ -510,19 +560,32 @@ private slots:
         QCOMPARE(h.Window->AboutForm->windowTitle(), QStringLiteral("About..."));
     }
 
-    // The title bar's close button is gone while closing is refused and back afterwards.
+    // The title bar's close button is gone while closing is refused and back afterwards; the native
+    // window keeps its identity and place (re-creating it lets the window manager move it).
     void closeButtonIsRemovedDuringARun() {
         Harness h({"slow-spin-up"});
         h.Window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(h.Window.get()));
         QVERIFY(h.Window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        const WId native = h.Window->winId();
+        const QPoint position = h.Window->pos();
+        EventCounter hides(h.Window.get(), QEvent::Hide);
         h.Window->PollDiscTimer->setInterval(50);
         QTest::mouseClick(h.Window->ADIP_Button, Qt::LeftButton);
         QVERIFY(h.Window->PollDiscTimer->isActive());
         QVERIFY(!h.Window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!h.Window->windowHandle()->flags().testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(h.Window->isVisible());
+        QCOMPARE(h.Window->winId(), native);
+        QCOMPARE(h.Window->pos(), position);
+        QVERIFY(!h.Window->close()); // refused
         QTRY_VERIFY_WITH_TIMEOUT(!h.Window->PollDiscTimer->isActive(), 5000);
         QVERIFY(h.Window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(h.Window->windowHandle()->flags().testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(h.Window->isVisible());
+        QCOMPARE(h.Window->winId(), native);
+        QCOMPARE(h.Window->pos(), position);
+        QCOMPARE(hides.Count, 0); // never hidden and shown again, as a re-created window is
     }
 
     // The whole frame sits in the middle of the screen, measured on the window's real size.
@@ -575,8 +638,9 @@ private slots:
     }
 
     void secondInstanceIsRefused() {
+        const test::ScopedEnvironment restore({"XDG_RUNTIME_DIR"});
         QTemporaryDir folder;
-        qputenv("XDG_RUNTIME_DIR", folder.path().toLocal8Bit());
+        test::ScopedEnvironment::Set("XDG_RUNTIME_DIR", folder.path().toStdString());
         {
             SingleInstance first(QStringLiteral("tavrel-test.lock"));
             QVERIFY(first.Acquired());

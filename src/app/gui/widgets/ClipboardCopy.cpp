@@ -2,6 +2,7 @@
 // Copying a log window's text to the clipboard as HTML, RTF and plain text.
 #include "app/gui/widgets/ClipboardCopy.h"
 
+#include "app/gui/widgets/LogRichEdit.h"
 #include "output/ClipboardReport.h"
 
 #include <QMimeData>
@@ -26,7 +27,11 @@ QString GetRichEditText(const QTextEdit* edit, CopyMode mode) {
     const QTextCursor cursor = edit->textCursor();
     if (mode == CopyMode::Selection && cursor.hasSelection())
         return WithCrLf(cursor.selectedText());
-    return WithCrLf(edit->toPlainText());
+    QString text = edit->toPlainText();
+    const auto* log = qobject_cast<const LogRichEdit*>(edit);
+    if (log && log->HoldsWholeLines() && !text.isEmpty())
+        text += QLatin1Char('\n');
+    return WithCrLf(text);
 }
 
 void CopyTextToClipboard(const QString& text, LogOutput& log, const DesktopSeams& seams) {

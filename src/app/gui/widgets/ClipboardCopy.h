@@ -12,7 +12,8 @@ namespace tavrel {
 
 enum class CopyMode { WholeText, Selection };
 
-// The control's whole text, or its selection when there is one; lines separated by CR LF.
+// The control's whole text, or its selection when there is one; lines separated by CR LF. The whole text
+// of a log that holds whole lines (the debug and execution logs) ends with the last line's break.
 QString GetRichEditText(const QTextEdit* edit, CopyMode mode);
 
 // Puts the text on the clipboard as plain text, HTML and RTF at once. A clipboard that cannot be taken

@@ -129,7 +129,9 @@ bool LogRichEdit::WordUnderPointerIsLink(const QPoint& position) const {
     int end = column;
     while (end < line.size() && !line.at(end).isSpace())
         ++end;
-    return line.mid(start, end - start).trimmed().left(5).toLower() == QLatin1String("http:");
+    // Web links: "http:" and "https:" (the home page and the servers are https: addresses).
+    const QString word = line.mid(start, end - start).trimmed().toLower();
+    return word.startsWith(QLatin1String("http:")) || word.startsWith(QLatin1String("https:"));
 }
 
 void LogRichEdit::mouseMoveEvent(QMouseEvent* event) {

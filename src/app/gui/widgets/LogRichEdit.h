@@ -11,7 +11,7 @@ namespace tavrel {
 
 // One of the log windows: read-only, lines in colour and weight, a popup menu of "Copy All",
 // "Copy Selection" and "Clear All", Ctrl+C copying the selection, the caret hidden while the mouse
-// moves. The status window also shows a hand over words beginning with "http:".
+// moves. The status window also shows a hand over words beginning with "http:" or "https:".
 class LogRichEdit final : public QTextEdit {
     Q_OBJECT
 public:
@@ -24,6 +24,8 @@ public:
     void ScrollToFirstLine();
     void ScrollToLastLine();
     bool HandCursorShown() const { return handShown_; }
+    // The debug log and the execution log hold whole lines: their text ends with the last line's break.
+    bool HoldsWholeLines() const { return kind_ == Kind::Debug; }
     QMenu* PopupMenu() const { return menu_; }
 
 signals:

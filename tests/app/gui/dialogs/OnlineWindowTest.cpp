@@ -12,6 +12,7 @@
 #include "app/gui/dialogs/TSubmitForm.h"
 #include "app/gui/widgets/NamedBitmaps.h"
 #include "drivelib/emulator/EmulatorBackend.h"
+#include "online/NetworkWebClient.h"
 #include "online/SettingsKeyText.h"
 #include "settings/QtSettingsStore.h"
 

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The user's settings store of this platform.
+#include "settings/SettingsAccess.h"
+
+#include <memory>
+
+namespace tavrel {
+
+// QSettings in the user's configuration folder on Linux (tavrel_settings_qt); the registry key
+// HKEY_CURRENT_USER\Software\<key>\<key> on Windows (tavrel_settings_registry).
+std::unique_ptr<SettingsAccess> OpenUserSettings();
+
+} // namespace tavrel

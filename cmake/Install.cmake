@@ -5,12 +5,14 @@
 add_custom_target(tavrel_share ALL
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/resources/discs ${TAVREL_BUILD_DATA_DIR}/discs
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/docs/help/Tavrel.html ${TAVREL_BUILD_DATA_DIR}/Tavrel.html
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/maker-ids.tsv ${TAVREL_BUILD_DATA_DIR}/maker-ids.tsv
     COMMENT "Staging the shipped data in ${TAVREL_BUILD_DATA_DIR}"
     VERBATIM)
 
 set(TAVREL_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/tavrel)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/discs DESTINATION ${TAVREL_DATA_DESTINATION} FILES_MATCHING PATTERN "*.json")
-install(FILES ${PROJECT_SOURCE_DIR}/docs/help/Tavrel.html DESTINATION ${TAVREL_DATA_DESTINATION})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/help/Tavrel.html ${PROJECT_SOURCE_DIR}/resources/maker-ids.tsv
+    DESTINATION ${TAVREL_DATA_DESTINATION})
 
 if(WIN32)
     # Beside the program: the licence and a short README; no desktop files or man pages.
@@ -50,38 +52,32 @@ foreach(size 16 24 32 48 64 128 256)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/tavrel-cli.bash-completion
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME tavrel-cli)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/tavrel-server.bash-completion
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME tavrel-server)
 
 find_program(GZIP gzip REQUIRED)
 
-# Man pages from the programs' own --help and --version, with the sections help cannot hold.
-find_program(HELP2MAN help2man)
-if(NOT HELP2MAN)
-    message(WARNING "help2man not found: the man pages are not built (scripts/setup-debian.sh installs it)")
-endif()
-function(tavrel_man_page program description help_option)
-    if(NOT HELP2MAN OR NOT TARGET ${program} OR TAVREL_SANITIZE)
+# Man pages, written by hand in resources/linux/man (tests/install/man_check.sh keeps them in step with the
+# programs' options and exit codes), compressed as Debian wants them.
+function(tavrel_man_page program)
+    if(NOT TARGET ${program})
         return()
     endif()
-    set(page ${CMAKE_BINARY_DIR}/share/man/man1/${program}.1)
-    set(packed ${page}.gz)
-    set(include ${PROJECT_SOURCE_DIR}/resources/linux/${program}.h2m)
+    set(source ${PROJECT_SOURCE_DIR}/resources/linux/man/${program}.1)
+    set(packed ${CMAKE_BINARY_DIR}/share/man/man1/${program}.1.gz)
     add_custom_command(OUTPUT ${packed}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/share/man/man1
-        COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-            ${HELP2MAN} --no-info --section=1 --name=${description} --include=${include}
-            --help-option=${help_option} --version-string=${PROJECT_VERSION}
-            --output=${page} $<TARGET_FILE:${program}>
-        COMMAND ${GZIP} -9nkf ${page}
-        BYPRODUCTS ${page}
-        DEPENDS ${program} ${include}
-        COMMENT "Writing the man page ${program}(1)"
+        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${CMAKE_BINARY_DIR}/share/man/man1/${program}.1
+        COMMAND ${GZIP} -9nf ${CMAKE_BINARY_DIR}/share/man/man1/${program}.1
+        DEPENDS ${source}
+        COMMENT "Packing the man page ${program}(1)"
         VERBATIM)
     add_custom_target(${program}_man ALL DEPENDS ${packed})
     install(FILES ${packed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
-tavrel_man_page(tavrel "identify recordable DVD media (desktop program)" --help)
-tavrel_man_page(tavrel-cli "identify recordable DVD media from the command line" --help-all)
-tavrel_man_page(tavrel-server "the media database of Tavrel, with its web pages" --help)
+tavrel_man_page(tavrel)
+tavrel_man_page(tavrel-cli)
+tavrel_man_page(tavrel-server)
 
 # The package's documentation folder as Debian wants it: the copyright and a compressed changelog.
 set(TAVREL_DOC_DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tavrel)

@@ -7,18 +7,20 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target IdentificationFuzz ProfileFuzz ReplyFuzz DescriptionFuzz ServerInputFuzz \
-    OnlineReplyFuzz
+    OnlineReplyFuzz MakerTableFuzz
 mkdir -p build/fuzz/corpus-identification build/fuzz/corpus-profile build/fuzz/corpus-reply build/fuzz/corpus-description \
-    build/fuzz/corpus-server build/fuzz/corpus-online
+    build/fuzz/corpus-server build/fuzz/corpus-online build/fuzz/corpus-makers
 cp resources/discs/*.json build/fuzz/corpus-profile/
 cp fuzz/corpus-server/* build/fuzz/corpus-server/
-for target in IdentificationFuzz ProfileFuzz ReplyFuzz DescriptionFuzz ServerInputFuzz OnlineReplyFuzz; do
+cp resources/maker-ids.tsv build/fuzz/corpus-makers/
+for target in IdentificationFuzz ProfileFuzz ReplyFuzz DescriptionFuzz ServerInputFuzz OnlineReplyFuzz MakerTableFuzz; do
     corpus=build/fuzz/corpus-identification
     [ "$target" = ProfileFuzz ] && corpus=build/fuzz/corpus-profile
     [ "$target" = ReplyFuzz ] && corpus=build/fuzz/corpus-reply
     [ "$target" = DescriptionFuzz ] && corpus=build/fuzz/corpus-description
     [ "$target" = ServerInputFuzz ] && corpus=build/fuzz/corpus-server
     [ "$target" = OnlineReplyFuzz ] && corpus=build/fuzz/corpus-online
+    [ "$target" = MakerTableFuzz ] && corpus=build/fuzz/corpus-makers
     echo "== $target for ${seconds}s"
     # A finding is kept in build/fuzz/findings (never in the work tree) and its report shown whole.
     mkdir -p build/fuzz/findings

@@ -33,8 +33,8 @@ appstreamcli validate --no-net "$work"/unpacked/usr/share/metainfo/*.metainfo.xm
 # The checks of an installed program; run from / with the trees renamed away.
 check_installed() {
     local bin=$1 out
-    out=$("$bin/tavrel-cli" identify --simulate dvd+r)
-    grep -q "Disc Identification Completed Successfully" <<<"$out"
+    out=$("$bin/tavrel-cli" identify --simulate dvd+r 2>/dev/null) # the report; the status lines go to stderr
+    grep -q "Unique Disc Identifier : \[DVD+R:RICOHJPN-R03-002\]" <<<"$out"
     "$bin/tavrel-cli" identify --simulate dvd-r --json | python3 -c 'import json, sys; json.load(sys.stdin)'
     "$bin/tavrel" --version | grep -q "^tavrel "
     "$bin/tavrel-server" --help | grep -q "^tavrel-server: "

@@ -8,8 +8,10 @@ packages=(
     qt6-base-dev libqt6opengl6-dev qt6-charts-dev libgl-dev
     clang libclang-rt-14-dev clang-format
     hyperfine time locales
+    # the maker table's cross-check against libburn's guess functions (ctest label crosscheck)
+    libburn-dev
     libboost-dev libssl-dev libcpp-httplib-dev libqt6sql6-sqlite libqt6sql6-psql postgresql-15 wrk
-    systemd desktop-file-utils appstream lintian help2man librsvg2-bin man-db fakeroot file
+    systemd desktop-file-utils appstream lintian librsvg2-bin man-db groff-base fakeroot file openssl dvd+rw-tools
     chromium chromium-driver python3-selenium
     fonts-wine fonts-liberation fonts-dejavu-core xvfb xdotool imagemagick x11-utils xauth openbox
     mingw-w64 libz-mingw-w64-dev wine wine64

@@ -7,6 +7,7 @@
 #include "decode/AdipBlock.h"
 #include "decode/CapacityText.h"
 #include "decode/DiscTypeTexts.h"
+#include "decode/MakerNames.h"
 #include "text/OutsideText.h"
 
 #include <algorithm>
@@ -47,6 +48,8 @@ void DescribeIds(DiscDescription& description, const AdipFields& fields, const B
         description.SetField(Field::Manufacturer, "[" + DisplayText(fields.ManufacturerId) + "]");
         udi += fields.ManufacturerId;
         description.AddRecordLine("%s=%s", RecordKey::ManufacturerId, LineSafeText(fields.ManufacturerId).c_str());
+        // The ID as shown (up to its first zero byte); the lookup trims blank padding.
+        description.ManufacturerName = LookUpMaker(MakerFamily::DvdPlus, fields.ManufacturerId);
     } else {
         description.SetField(Field::Manufacturer, "[Not Present On Disc]");
         udi += "NO_ID_PRESENT";

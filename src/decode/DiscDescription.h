@@ -54,7 +54,8 @@ struct DiscDescription {
 };
 
 // Shows the description: its messages in their windows, its fields on its sheet, its record lines,
-// the identifier in the submission, its paste lines; leaves RecordIndex after the speed lines.
+// the identifier in the submission, its paste lines, the maker's name; leaves RecordIndex after the
+// speed lines.
 void ApplyDescription(DecodeContext& context, const DiscDescription& description);
 
 // The lines of a CR LF separated text.

@@ -2,12 +2,12 @@
 // The company behind a BD manufacturer ID or a CD-R/RW ATIP lead-in.
 #include "decode/ManufacturerName.h"
 
+#include "decode/MakerNames.h"
+
 namespace tavrel {
 
-// No maker table is built into this program yet: every code is unknown, and the sheets, reports and JSON
-// show no name rather than a guessed one.
-std::optional<std::string> ManufacturerNameOf(MakerIdFamily, const std::string&) {
-    return std::nullopt;
+std::optional<std::string> ManufacturerNameOf(MakerIdFamily family, const std::string& id) {
+    return LookUpMaker(family == MakerIdFamily::Bd ? MakerFamily::Bd : MakerFamily::CdAtip, id);
 }
 
 } // namespace tavrel

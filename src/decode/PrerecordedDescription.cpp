@@ -6,6 +6,7 @@
 
 #include "decode/CapacityText.h"
 #include "decode/DiscTypeTexts.h"
+#include "decode/MakerNames.h"
 #include "decode/PrerecordedBlock.h"
 #include "text/OutsideText.h"
 
@@ -117,6 +118,7 @@ DiscDescription DescribePrerecordedBlock(std::span<const std::uint8_t> bytes) {
         description.SetField(Field::Manufacturer, "[" + DisplayText(manufacturer) + "]");
         udi += manufacturer;
         description.AddRecordLine("%s=%s", RecordKey::ManufacturerId, LineSafeText(manufacturer).c_str());
+        description.ManufacturerName = LookUpMaker(MakerFamily::DvdMinus, manufacturer);
     }
     description.AddRecordLine("%s=NOT_SUPPORTED_BY_THIS_DISC_TYPE", RecordKey::MediaTypeId);
     description.AddRecordLine("%s=NOT_SUPPORTED_BY_THIS_DISC_TYPE", RecordKey::ProductRevision);

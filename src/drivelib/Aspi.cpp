@@ -79,7 +79,7 @@ std::string ASPI::CdDvdDeviceRefusal() {
     if (Execute() != StatusComplete) {
         const DeviceEntry& device = Current();
         if (LastCommandFailedInTransport() && !device.TimedOut)
-            return "INQUIRY failed: " + SystemErrorText(device.SystemError);
+            return "INQUIRY failed: " + SystemErrorWords(device.SystemError);
         return "INQUIRY failed: " + LastFailureText();
     }
     const DriveIdentity identity = ParseInquiry(inquiry);

@@ -132,4 +132,8 @@ std::string Tools::SystemErrorText(std::uint32_t code) {
     return text;
 }
 
+std::string Tools::SystemErrorWords(std::uint32_t code) {
+    return std::strerror(int(code));
+}
+
 } // namespace tavrel

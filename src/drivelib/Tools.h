@@ -53,6 +53,8 @@ public:
     static std::string OutcomeText(const CommandOutcome& outcome);
     // "(%04x) %s" with the system's message for the error code.
     static std::string SystemErrorText(std::uint32_t code);
+    // The system's message alone, for messages a user reads (the trace keeps the code).
+    static std::string SystemErrorWords(std::uint32_t code);
 
 protected:
     // Records the text of the latest pass-through failure ("SPTI : DeviceIoCtrl error (%04X)").

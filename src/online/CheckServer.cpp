@@ -152,7 +152,8 @@ void CheckServer::PollTimerTick() {
     const std::shared_ptr<bool> alive = alive_;
     const bool finished = callback_ ? callback_(replyList_, urlIndex_) : true;
     if (!*alive)
-        return; // the owner destroyed this transport inside its callback
+        return;      // the owner destroyed this transport inside its callback
+    replyList_ = {}; // lent to the callback only: a 1 MiB reply of short lines is not held on to
     if (finished || urlIndex_ >= 3) {
         pollTag_ = 0;
     } else {

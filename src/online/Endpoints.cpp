@@ -34,9 +34,11 @@ OnlineEndpoints OnlineEndpoints::AtServer(std::string base) {
     return endpoints;
 }
 
-OnlineEndpoints OnlineEndpoints::FromEnvironment() {
+OnlineEndpoints OnlineEndpoints::FromEnvironment(const std::string& serverAddress) {
     if (const char* server = std::getenv("TAVREL_SERVER"); server && *server)
         return AtServer(server);
+    if (!serverAddress.empty())
+        return AtServer(serverAddress);
     const std::string scripts = WithSlash(TAVREL_SCRIPT_HOST);
     OnlineEndpoints endpoints;
     endpoints.CounterScript = Below(scripts, CounterScriptPath);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The addresses of the online services: build settings, or one self-hosted server named by TAVREL_SERVER.
+// The addresses of the online services: one self-hosted server named by TAVREL_SERVER or the setting
+// ServerAddress, else the build settings.
 #include <string>
 
 namespace tavrel {
@@ -22,8 +23,18 @@ struct OnlineEndpoints {
 
     // Every endpoint below one base address ("http://127.0.0.1:8080/"); a missing final "/" is added.
     static OnlineEndpoints AtServer(std::string base);
-    // The build settings, unless the environment variable TAVREL_SERVER names a server.
-    static OnlineEndpoints FromEnvironment();
+    // The server named by the environment variable TAVREL_SERVER, else the one of the setting
+    // ServerAddress (`serverAddress`), else the build settings.
+    static OnlineEndpoints FromEnvironment(const std::string& serverAddress = {});
+
+    // False when there is no address to ask: the online services are not configured, and no request is made.
+    bool VersionCheckConfigured() const {
+        return !CounterScript.empty() || !ServerInfoPrimary.empty() || !ServerInfoAlternate.empty();
+    }
+    bool SubmissionConfigured() const { return !SubmitScript.empty(); }
 };
+
+// How to configure the online services, for the messages that say they are not.
+constexpr const char* NotConfiguredHint = "set TAVREL_SERVER or the setting ServerAddress to the server's address";
 
 } // namespace tavrel

@@ -16,16 +16,22 @@ constexpr std::size_t LabelPartLength = 2;
 constexpr std::size_t ValueFirst = 13; // character 14
 constexpr std::size_t ValueLength = 500;
 
-std::string Part(const std::string& line, std::size_t first, std::size_t length) {
-    return first < line.size() ? line.substr(first, length) : std::string();
+std::string_view Part(std::string_view line, std::size_t first, std::size_t length) {
+    return first < line.size() ? line.substr(first, length) : std::string_view();
 }
 
 } // namespace
 
-ExecLogBar ParseExecLogRecord(const std::string& line) {
-    ExecLogBar bar;
-    bar.Label = Part(line, LabelFirst, LabelPartLength) + Part(line, LabelSecond, LabelPartLength);
-    const std::string value = Part(line, ValueFirst, ValueLength);
+ExecLogBar::ExecLogBar(std::string_view label, std::int32_t value, bool first) : Value(value), First(first) {
+    labelLength_ = std::uint8_t(std::min(label.size(), label_.size()));
+    std::copy_n(label.begin(), labelLength_, label_.begin());
+}
+
+ExecLogBar ParseExecLogRecord(std::string_view line) {
+    std::string label(Part(line, LabelFirst, LabelPartLength));
+    label += Part(line, LabelSecond, LabelPartLength);
+    ExecLogBar bar(label, 0, false);
+    const std::string_view value = Part(line, ValueFirst, ValueLength);
     const char* first = value.data();
     const char* last = value.data() + value.size();
     if (first != last && *first == '+')
@@ -37,7 +43,7 @@ ExecLogBar ParseExecLogRecord(const std::string& line) {
 }
 
 void ExecLogPages::Clear() {
-    bars_.clear();
+    bars_ = {}; // the memory of a long log goes with it
     page_ = 0;
 }
 
@@ -72,15 +78,20 @@ bool ExecLogPages::PreviousPage() {
     return true;
 }
 
-std::vector<ExecLogBar> ExecLogPages::PageBars() const {
+std::span<const ExecLogBar> ExecLogPages::PageBars() const {
     if (page_ < 1)
         return {};
+    const std::span<const ExecLogBar> all(bars_);
     if (perPage_ == 0)
-        return bars_;
+        return all;
     const std::size_t first = std::size_t(page_ - 1) * std::size_t(perPage_);
-    const std::size_t last = std::min(bars_.size(), first + std::size_t(perPage_));
-    return first < last ? std::vector<ExecLogBar>(bars_.begin() + long(first), bars_.begin() + long(last))
-                        : std::vector<ExecLogBar>{};
+    if (first >= all.size())
+        return {};
+    return all.subspan(first, std::min(all.size() - first, std::size_t(perPage_)));
+}
+
+int ExecLogPages::PageSlots() const {
+    return perPage_ > 0 ? perPage_ : int(bars_.size());
 }
 
 std::string ExecLogPages::Caption() const {

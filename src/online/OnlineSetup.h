@@ -4,10 +4,12 @@
 // the command-line tool waits between two ticks of a transport.
 #include "online/CheckServer.h"
 #include "online/Endpoints.h"
+#include "settings/SettingsAccess.h"
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace tavrel {
 
@@ -29,8 +31,18 @@ struct OnlineSetup {
     ReplyWaitFactory MakeWait = nullptr;
     std::chrono::milliseconds PollInterval{PollIntervalMs};
 
-    // The build settings or TAVREL_SERVER, with this platform's web client (QtNetwork, or WinHTTP).
-    static OnlineSetup FromEnvironment();
+    // TAVREL_SERVER, else the setting ServerAddress (`serverAddress`), else the build settings, with this
+    // platform's web client (QtNetwork, trusting the certificates of TAVREL_CA_FILE beside the system's, or
+    // WinHTTP).
+    static OnlineSetup FromEnvironment(const std::string& serverAddress = {});
+    static OnlineSetup FromEnvironment(SettingsAccess& settings) {
+        return FromEnvironment(settings.ReadSetting(SettingName::ServerAddress));
+    }
+
+    // Makes the web clients trust the PEM certificates of `file` beside the system's (certificate errors
+    // are still never ignored); false, with `why`, when the file holds none or this platform's client
+    // cannot take them.
+    bool TrustCaFile(const std::string& file, std::string& why);
 };
 
 } // namespace tavrel

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <cstdlib>
 #include <optional>
 
 namespace tavrel {
@@ -61,9 +62,19 @@ private:
 
 const PollDriver PollDriver::OwnTimer{&MakeQtPollTimer};
 
-OnlineSetup OnlineSetup::FromEnvironment() {
-    return OnlineSetup{OnlineEndpoints::FromEnvironment(), NetworkWebClient::Factory(), PollDriver::OwnTimer,
-                       [] { return std::make_unique<QtReplyWait>(); }};
+OnlineSetup OnlineSetup::FromEnvironment(const std::string& serverAddress) {
+    NetworkClientOptions client;
+    if (const char* caFile = std::getenv("TAVREL_CA_FILE"); caFile && *caFile)
+        client.CaFile = caFile;
+    return OnlineSetup{OnlineEndpoints::FromEnvironment(serverAddress), NetworkWebClient::Factory(client),
+                       PollDriver::OwnTimer, [] { return std::make_unique<QtReplyWait>(); }};
+}
+
+bool OnlineSetup::TrustCaFile(const std::string& file, std::string& why) {
+    if (!NetworkWebClient::CaFileUsable(file, why))
+        return false;
+    MakeClient = NetworkWebClient::Factory(NetworkClientOptions{file});
+    return true;
 }
 
 } // namespace tavrel

@@ -8,6 +8,7 @@
 #include "protocol/RecordLine.h"
 
 #include "protocol/PostBody.h"
+#include "text/OutsideText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -118,7 +119,7 @@ void SubmissionSender::AddServerLine(const char* format, ...) {
     FormatInto(buffer_, sizeof buffer_, format, args);
     va_end(args);
     serverMemo_.emplace_back(buffer_);
-    log_.PrintDebug("%s", buffer_);
+    log_.PrintDebug("%s", DisplayText(buffer_).c_str()); // record and reply texts are Windows-1252 bytes
     if (ServerLineAdded)
         ServerLineAdded(serverMemo_.back());
 }
@@ -128,7 +129,7 @@ void SubmissionSender::BuildPostData(const std::vector<std::string>& recordLines
     log_.PrintDebug("%s", Asterisks48);
     log_.PrintDebug(">>> START : DATA SENT TO SERVER (NOT URL encoded)");
     for (const std::string& line : recordLines)
-        log_.PrintDebug("%s", line.c_str());
+        log_.PrintDebug("%s", DisplayText(line).c_str());
     log_.PrintDebug("<<< END : DATA SENT TO SERVER (NOT URL encoded)");
     log_.PrintDebug("%s", Asterisks48);
     postData_ = protocol::BuildPostBody(recordLines);

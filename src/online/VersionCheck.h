@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tavrel {
@@ -16,10 +17,14 @@ constexpr std::int64_t VersionCheckInterval = 3600; // seconds between two check
 constexpr const char* FirstRunNoticeCaption = "Tavrel";
 constexpr const char* FirstRunNoticeText =
     "During start-up of 'Tavrel' your internet connection will be used to check if a new\n"
-    "version is available. If desired, you can disable this functionality in the 'Options'-Menu.";
+    "version is available. If desired, you can disable this functionality in the 'On-Line'-Menu.";
 
 // How the last check ended, for the command line and the tests.
-enum class VersionOutcome { None, Disabled, Postponed, Running, UpToDate, NewVersion, NoInformation };
+enum class VersionOutcome { None, Disabled, NotConfigured, Postponed, Running, UpToDate, NewVersion, NoInformation };
+
+// The status line of a build whose online services have no address: neutral, said once, no request made.
+constexpr const char* NotConfiguredStatus =
+    "Online Services Are Not Configured (Set TAVREL_SERVER Or The Setting ServerAddress To The Server's Address)";
 
 // The program's facts the check reports and compares.
 struct VersionFacts {
@@ -32,6 +37,8 @@ class VersionCheck {
 public:
     VersionCheck(LogOutput& log, SettingsAccess& settings, OnlineEndpoints endpoints, VersionFacts facts,
                  WebClientFactory makeClient, PollDriver driver = PollDriver::OwnTimer);
+    // A check that has not settled gives its hour back (see HourlyThrottle).
+    ~VersionCheck();
 
     // What the check reads from its owner when it runs.
     std::function<std::string()> InstallationId = [] { return std::string(); };
@@ -57,6 +64,8 @@ public:
 
 private:
     void HourlyThrottle();
+    bool NotConfigured();
+    void ReleaseClaim();
     std::int32_t Now() const;
 
     LogOutput& log_;
@@ -65,6 +74,10 @@ private:
     VersionFacts facts_;
     std::unique_ptr<CheckServer> transport_;
     VersionOutcome outcome_ = VersionOutcome::None;
+    // The stamp this check wrote when the throttle let it through, and the one it replaced; given back
+    // when the check ends without a version line.
+    std::optional<std::string> claimedStamp_;
+    std::string stampBefore_;
 };
 
 } // namespace tavrel

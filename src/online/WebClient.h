@@ -39,6 +39,9 @@ public:
     virtual void SaveDocument(const std::string& path) = 0;
     // True when the document was cut at MaxReplyBytes.
     virtual bool DocumentCut() const = 0;
+    // Why the last navigation ended without a reply from the server, in words ("connection refused",
+    // "certificate not trusted: ..."); empty when the server answered or the client cannot tell.
+    virtual std::string FailureText() const { return {}; }
 };
 
 // Makes a fresh client with nothing carried over; empty when it cannot be made.

@@ -17,9 +17,15 @@ public:
 
 } // namespace
 
-OnlineSetup OnlineSetup::FromEnvironment() {
-    return OnlineSetup{OnlineEndpoints::FromEnvironment(), WinHttpWebClient::Factory(), PollDriver::Caller,
+OnlineSetup OnlineSetup::FromEnvironment(const std::string& serverAddress) {
+    return OnlineSetup{OnlineEndpoints::FromEnvironment(serverAddress), WinHttpWebClient::Factory(), PollDriver::Caller,
                        [] { return std::make_unique<SleepingWait>(); }};
+}
+
+// WinHTTP trusts the Windows certificate store only: a server's own certificate is added there.
+bool OnlineSetup::TrustCaFile(const std::string&, std::string& why) {
+    why = "cannot be used here: add the server's certificate to the Windows certificate store";
+    return false;
 }
 
 } // namespace tavrel

@@ -35,7 +35,7 @@ ParsedOptions ParseServerOptions(int argc, char** argv) {
     options.latestVersion = TAVREL_VERSION_TEXT;
     std::string listen = "127.0.0.1:8080";
     CLI::App app{"tavrel-server: the media database that Tavrel submits identifications to, with its web pages"};
-    app.set_version_flag("--version", std::string("tavrel-server ") + TAVREL_VERSION_TEXT);
+    app.set_version_flag("-V,--version", "tavrel-server " TAVREL_PACKAGE_VERSION " (" TAVREL_VERSION_LONG ")");
     app.add_option("--listen", listen, "Address and port to listen on, [::1]:8080 for IPv6, port 0 for any free one")
         ->capture_default_str();
     app.add_option("--database", options.database,

@@ -20,6 +20,9 @@ constexpr const char* CycleButtonImage = "CycleButtonImage";
 constexpr const char* InstallationID = "InstallationID";
 constexpr const char* IdentifyCount = "IdentifyCount";
 constexpr const char* SecondsElapsedAtLastCheck = "SecondsElapsedAtLastCheck";
+// The base address of a self-hosted media-database server ("https://media.example.net/"); empty: the
+// build's addresses. TAVREL_SERVER in the environment overrides it.
+constexpr const char* ServerAddress = "ServerAddress";
 // The group of the discs already submitted: one subgroup per drive and firmware, one value per disc.
 constexpr const char* SubmittedUdis = "Submitted UDIs";
 } // namespace SettingName
@@ -51,6 +54,7 @@ inline constexpr SettingKey SettingKeys[] = {
     {SettingName::CycleButtonImage, SettingParse::NotZero, "0"},
     {SettingName::InstallationID, SettingParse::Text, ""},
     {SettingName::IdentifyCount, SettingParse::Number32, "0"},
+    {SettingName::ServerAddress, SettingParse::Text, ""},
 };
 
 // The table's row of a name; none for a name the table does not hold.

@@ -118,7 +118,9 @@ TEST(BdDescription, DiscTypesAndRecordLines) {
                                         "UNIQUE_DISC_ID=BD-R:VERBAT-IMe-000"}));
     EXPECT_TRUE(description.Texts(DescriptionMessage::Target::Status).empty()); // the profile agrees
     EXPECT_EQ(description.Facts.Layers, 1);
-    EXPECT_EQ(description.Value(Field::ManufacturerName), "[Not Available]");
+    // The maker table's row for VERBAT (resources/maker-ids.tsv).
+    EXPECT_EQ(description.Value(Field::ManufacturerName), "[Mitsubishi Chemical Media Co., Ltd.]");
+    EXPECT_EQ(description.ManufacturerName, "Mitsubishi Chemical Media Co., Ltd.");
 
     // Missing IDs stand as on a DVD+R; a BD-RE in a drive reporting BD-R gets one line on the mismatch.
     info.Kind = BdDiscKind::Rewritable;

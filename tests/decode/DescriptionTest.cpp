@@ -155,3 +155,62 @@ TEST(Description, FieldKeysAreStableAndUnique) {
     EXPECT_EQ(sheets.Value(SheetId::Minus, Field::MediaType), nullptr);
     EXPECT_EQ(sheets.Value(SheetId::Minus, Field::Manufacturer), &sheets.Minus.Manufacturer);
 }
+
+// The maker's name comes from the shipped maker table (resources/maker-ids.tsv); it reaches the sheets
+// beside the ID and nothing of the record, the paste text or the messages.
+TEST(Description, NamesTheMakerOfAKnownIdAndNoneOfAnUnknownOne) {
+    struct Case {
+        const char* Name;
+        std::string Plus;  // ADIP manufacturer ID ("" for a DVD-R case)
+        std::string Part1; // DVD-R fields 3 and 4
+        std::string Part2;
+        std::optional<std::string> Company;
+    };
+    const Case cases[] = {
+        {"plus_known", "RICOHJPN", "", "", "Ricoh Company, Ltd."},
+        {"plus_short_id", "MCC", "", "", "Mitsubishi Chemical Corporation"},
+        {"plus_unknown", "ABCDEFGH", "", "", std::nullopt},
+        {"minus_first_word", "", "MCC 03", "RG20", "Mitsubishi Chemical Corporation"},
+        {"minus_prefix", "", "TYG03", "", "Taiyo Yuden Co., Ltd."},
+        {"minus_unknown", "", "ABCDEF", "01", std::nullopt},
+        {"minus_no_id", "", "", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        DiscDescription described;
+        if (!c.Plus.empty()) {
+            PlusDisc disc;
+            disc.Manufacturer = c.Plus;
+            const std::vector<std::uint8_t> block = disc.Block();
+            described = DescribeAdipBlock(block, ParseAdipBlock(block).Capacity());
+        } else {
+            MinusDisc disc;
+            disc.Part1 = c.Part1;
+            disc.Part2 = c.Part2;
+            described = DescribePrerecordedBlock(disc.Block());
+        }
+        ASSERT_TRUE(described.Identified) << c.Name;
+        EXPECT_EQ(described.ManufacturerName, c.Company) << c.Name;
+        if (c.Company) {
+            for (const std::string& line : described.RecordLines)
+                EXPECT_EQ(line.find(*c.Company), std::string::npos) << c.Name << ": " << line;
+            for (const std::string& line : described.PasteLines)
+                EXPECT_EQ(line.find(*c.Company), std::string::npos) << c.Name << ": " << line;
+        }
+    }
+}
+
+TEST(Description, ApplyingSetsTheMakerNameOnlyForAnIdentifiedDisc) {
+    DecodeRig rig(ProfileFromJson(PlusDisc{}.Json()));
+    DiscDescription described;
+    described.Identified = true;
+    described.ManufacturerName = "Ricoh Company, Ltd.";
+    DecodeContext context = rig.Context(DiscKindPlus);
+    ApplyDescription(context, described);
+    EXPECT_EQ(rig.Sheets.ManufacturerName, "Ricoh Company, Ltd.");
+    rig.Sheets.Reset();
+    EXPECT_EQ(rig.Sheets.ManufacturerName, std::nullopt);
+
+    described.Identified = false;
+    ApplyDescription(context, described);
+    EXPECT_EQ(rig.Sheets.ManufacturerName, std::nullopt);
+}

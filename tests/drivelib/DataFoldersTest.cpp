@@ -15,7 +15,8 @@ TEST(DataFolders, ProgramRelativeFirstThenTheBuildTreeNeverTheSources) {
     ASSERT_EQ(folders.size(), 2u);
     const std::filesystem::path program = ProgramFolder();
     ASSERT_FALSE(program.empty());
-    EXPECT_EQ(folders[0], (program / "../share/tavrel").lexically_normal().string());
+    // bin/../share/tavrel on Linux, the folder "tavrel" beside the program on Windows.
+    EXPECT_EQ(folders[0], (program / TAVREL_TEST_INSTALLED_DATA_RELATIVE).lexically_normal().string());
     EXPECT_EQ(folders[1], TAVREL_TEST_BUILD_DATA_DIR);
 
     const std::vector<std::string> profiles = DefaultProfileFolders();

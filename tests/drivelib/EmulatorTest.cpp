@@ -6,6 +6,7 @@
 
 #include "drivelib/BackendChoice.h"
 #include "drivelib/MmcCommands.h"
+#include "drivelib/emulator/EmulatedDrive.h"
 #include "drivelib/emulator/EmulatorBackend.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace tavrel;
 using namespace tavrel::test;
@@ -223,20 +225,22 @@ TEST(Emulator, ProfileFilesMustBeRegularAndSmall) {
     const TempFolder temp;
     const std::filesystem::path& folder = temp.Path();
     std::filesystem::create_directories(folder / "folder.json");
-    const std::string fifo = (folder / "fifo.json").string();
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string large = (folder / "large.json").string();
     std::filesystem::resize_file((std::ofstream(large), large), (1u << 20) + 1);
     const std::string small = (folder / "small.json").string();
     std::ofstream(small) << R"({"description": "fits"})";
 
-    const std::pair<std::string, std::string> rows[] = {
-        {fifo, "profile " + fifo + " is not a regular file"},
+    std::vector<std::pair<std::string, std::string>> rows = {
         {(folder / "folder.json").string(), "profile " + (folder / "folder.json").string() + " is not a regular file"},
-        {"/dev/null", "profile /dev/null is not a regular file"},
         {large, "profile " + large + " is larger than 1 MiB"},
         {(folder / "missing.json").string(), "profile " + (folder / "missing.json").string() + " cannot be read"},
     };
+#ifndef _WIN32
+    const std::string fifo = (folder / "fifo.json").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    rows.push_back({fifo, "profile " + fifo + " is not a regular file"});
+    rows.push_back({"/dev/null", "profile /dev/null is not a regular file"});
+#endif
     for (const auto& [path, error] : rows) {
         ProfileLoad load = LoadDriveProfile(path, {});
         EXPECT_FALSE(load.Profile) << path;
@@ -251,6 +255,6 @@ TEST(Emulator, DriveThatGoesAwayFailsItsDeviceCalls) {
     EXPECT_EQ(rig.Library->TestUnitReady(), StatusComplete);
     EXPECT_EQ(rig.Library->TestUnitReady(), StatusError);
     EXPECT_TRUE(rig.Library->LastCommandFailedInTransport());
-    EXPECT_EQ(rig.Library->Device(1)->SystemError, std::uint32_t(ENODEV));
-    EXPECT_EQ(rig.Library->LostError(), std::uint32_t(ENODEV));
+    EXPECT_EQ(rig.Library->Device(1)->SystemError, GoneDriveError);
+    EXPECT_EQ(rig.Library->LostError(), GoneDriveError);
 }

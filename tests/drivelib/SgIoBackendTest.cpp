@@ -349,7 +349,7 @@ TEST(SgIo, NamedNodesThatAreNotUsableAreReportedWithTheReason) {
         {"/tmp/folder", S_IFDIR | 0755, {}, "a directory, not a device node"},
         {"/tmp/fifo", S_IFIFO | 0644, {}, "a FIFO, not a device node"},
         {"/dev/null", S_IFCHR | 0666, [](sg_io_hdr_t&) { return -ENOTTY; },
-         "INQUIRY failed: (0019) Inappropriate ioctl for device"},
+         "INQUIRY failed: Inappropriate ioctl for device"},
         {"/dev/sg0", S_IFCHR | 0660, typeZero, "peripheral device type 0, not a CD/DVD device (5)"},
     };
     for (const Row& row : rows) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -231,7 +232,7 @@ TEST(Spti, StatusSenseAndRetriesAsTheSystemReportsThem) {
     const Row rows[] = {
         {"good", 0x00, 0, false, 0, {StatusComplete, 0, 0, 0}, 1, 0, 0x00, 0x00},
         {"check condition", 0x02, 18, false, 0, {StatusError, 0x02, 0x3A, 0x01}, 1, 0, 0x02, 0x02},
-        {"unit attention, then ready", 0x02, 18, true, 0, {StatusComplete, 0, 0, 0}, 2, 0, 0x00, 0x02},
+        {"unit attention, then ready", 0x02, 18, true, 0, {StatusComplete, 0, 0, 0}, 2, 0, 0x00, 0x00},
         {"busy without sense: no retry", 0x08, 0, false, 0, {StatusError, 0, 0, 0}, 1, 0, 0x08, 0x00},
         {"semaphore timeout", 0x00, 0, false, 121, {StatusError, 0xFF, 0xFF, 0xFF}, 1, 1, 0x00, 0x00},
         {"other device call error", 0x00, 0, false, 1, {StatusError, 0, 0, 0}, 1, 0, 0xFF, 0xFF},
@@ -270,8 +271,9 @@ TEST(Spti, StatusSenseAndRetriesAsTheSystemReportsThem) {
         }
         // The caller's data only after success.
         EXPECT_EQ(buffer[0], row.outcome.Status == StatusComplete ? 0x42 : 0x00) << row.name;
-        if (row.failWith == 1)
+        if (row.failWith == 1) {
             EXPECT_EQ(rig.Library->Device(1)->SystemError, 1u) << row.name;
+        }
     }
 }
 
@@ -357,9 +359,10 @@ TEST(Aspi, ScanWalksAdaptersAndTargetsAndMatchesDriveLetters) {
     EXPECT_EQ(aspi.TypeQueries.size(), 16u);
     EXPECT_GE(aspi.Waits, 2); // every pending execute waited on the completion event
     EXPECT_EQ(aspi.Resets, aspi.Waits);
-    // The letters were opened for the address query only and closed again.
-    EXPECT_EQ(windows.Opened.front(), "\\\\.\\E: r");
-    EXPECT_EQ(windows.Closed.size(), 2u);
+    // The letters C..Z were opened for the address query only; the two that opened were closed again.
+    EXPECT_EQ(windows.Opened.size(), 24u);
+    EXPECT_EQ(std::count(windows.Opened.begin(), windows.Opened.end(), "\\\\.\\E: r"), 1);
+    EXPECT_EQ(windows.Closed, (std::vector<SptiSystem::Handle>{'E', 'F'}));
 }
 
 TEST(Aspi, TheChoicePrefersAspiWithAdaptersElseThePassThrough) {

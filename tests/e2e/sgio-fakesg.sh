@@ -4,7 +4,8 @@
 # fakesg shim: BUSY is retried, a DVD+R DL whose drive marks only feature 003Bh current is identified,
 # a named node that is not a drive is reported, BD-R/-RE are identified by their Disc Information and
 # CD-R/-RW by their ATIP, a pressed BD-ROM in a BD writer is an unsupported medium, a BD-ROM reader is
-# no supported drive, and the DVD profiles keep their records.
+# no supported drive, the DVD profiles keep their records, and the DVD
+# discs' makers are named in the JSON.
 set -u
 cli=$1
 shim=$2
@@ -45,7 +46,7 @@ grep -q 'CDB sr0 46 02 00 3b .* -> GOOD' "$work/fakesg.log"; check "DVD+R DL: fe
 run dvd+r-ricoh-r03.prof /dev/null:/dev/sr0 list
 code=$?
 check "named /dev/null: the drive beside it is listed (exit $code)" $((code != 0))
-grep -q 'ERROR : /dev/null is not usable: INQUIRY failed: (0019) Inappropriate ioctl for device' "$work/out"
+grep -q 'ERROR : /dev/null is not usable: INQUIRY failed: Inappropriate ioctl for device' "$work/err"
 check "named /dev/null: the status log says why it is not usable" $?
 
 # expect PROFILE LABEL LINE...: identified, and each LINE is a line of the record (--record).
@@ -83,7 +84,8 @@ assert d["disc_family"] == "bd", d["disc_family"]
 assert d["layers"] == 1 and d["atip_lead_in"] is None and d["dye"] is None, d
 assert f["product_revision"]["value"] == 0 and f["blank_disc_capacity"]["value"] == 12219392, f
 assert d["raw"]["retrieval_method"] == "DI_BD_0x00" and d["raw"]["length"] == 112, d["raw"]
-assert d["raw"]["hex"].startswith("4449") and "manufacturer_name" in d, d["raw"]
+assert d["raw"]["hex"].startswith("4449"), d["raw"]
+assert "Mitsubishi" in d["manufacturer_name"] or "Verbatim" in d["manufacturer_name"], d["manufacturer_name"]
 PY
 check "BD-R: JSON family bd, 1 layer, the DI unit as raw" $?
 run cd-r-97m24s01f.prof /dev/sr0 identify --json
@@ -95,6 +97,7 @@ assert d["disc_family"] == "cd", d["disc_family"]
 assert d["atip_lead_in"] == "97:24:01" and d["atip_lead_out"] == "79:59:74", d
 assert d["dye"] == "cyanine_or_azo" and d["layers"] is None and f["disc_type"]["value"] == "CD-R", d
 assert d["raw"]["retrieval_method"] == "ATIP_0x04" and d["raw"]["length"] == 28, d["raw"]
+assert "Taiyo Yuden" in d["manufacturer_name"], d["manufacturer_name"]
 PY
 check "CD-R: JSON family cd, lead-in 97:24:01, lead-out 79:59:74, dye" $?
 
@@ -104,10 +107,11 @@ printf '%s\n' "include = $profiles/drives/bd-writer-16x.inc" "disc.profile = 004
 run "$work/bd-rom-in-writer.prof" /dev/sr0 identify
 code=$?
 check "BD-ROM in a BD writer: unsupported medium (exit $code)" $((code != 4))
-grep -q 'Unsupported Medium Detected' "$work/out"; check "BD-ROM in a BD writer: Unsupported Medium Detected" $?
-grep -q 'Disc Identification Requires DVD+R/+RW or DVD-R/-RW Media And Matching Writer' "$work/out"
+cat "$work/out" "$work/err" >"$work/both"
+grep -q 'Unsupported Medium Detected' "$work/both"; check "BD-ROM in a BD writer: Unsupported Medium Detected" $?
+grep -q 'Disc Identification Requires DVD+R/+RW or DVD-R/-RW Media And Matching Writer' "$work/both"
 check "BD-ROM in a BD writer: the requirement line" $?
-! grep -q 'BD-R/-RE Medium Detected' "$work/out"; check "BD-ROM in a BD writer: no BD-R/-RE announced" $?
+! grep -q 'BD-R/-RE Medium Detected' "$work/both"; check "BD-ROM in a BD writer: no BD-R/-RE announced" $?
 
 # A BD-ROM reader (with a pressed BD-ROM, and with a blank BD-R): no supported drive, as before.
 for profile in drive-bd-rom-reader.prof drive-bd-rom-reader-bd-r.prof; do
@@ -120,6 +124,19 @@ done
 expect dvd+r-ricoh-r03.prof "DVD+R" RETRIEVAL_METHOD=ADIP_0x11_M1 MEDIA_CODE_COUNT=16 \
     UNIQUE_DISC_ID=DVD+R:RICOHJPN-R03-003
 expect dvd-r-mcc-03rg20.prof "DVD-R" RETRIEVAL_METHOD=LPP_0x0E "UNIQUE_DISC_ID=DVD-R:MCC 03RG20"
+# The DVD discs' makers by name in the JSON document (rows of resources/maker-ids.tsv).
+while IFS='|' read -r profile name; do
+    run "$profile" /dev/sr0 identify --json </dev/null
+    grep -q "\"manufacturer_name\": \"$name\"" "$work/out"; check "$profile: manufacturer_name $name" $?
+done <<'MAKERS'
+dvd+r-ricoh-r03.prof|Ricoh Company, Ltd.
+dvd+r-mcc004.prof|Mitsubishi Chemical Corporation
+dvd+r-yuden-t02.prof|Taiyo Yuden Co., Ltd.
+dvd-r-mcc-03rg20.prof|Mitsubishi Chemical Corporation
+dvd-r-cmc-am3.prof|CMC Magnetics Corporation
+dvd-r-tyg03.prof|Taiyo Yuden Co., Ltd.
+dvd-rw-mcc-01rw4x.prof|Mitsubishi Chemical Corporation
+MAKERS
 
 if [ "$failures" -ne 0 ]; then
     echo "--- stdout"; cat "$work/out"; echo "--- stderr"; tail -n 40 "$work/err"

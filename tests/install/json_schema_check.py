@@ -97,6 +97,26 @@ for profile, (family, disc_type, layers, lead_in, lead_out, dye, length) in expe
 for profile in ("dvd+r", "dvd-r", "cd-in-writer", "empty-writer"):
     if any(documents[profile][key] is not None for key in ("layers", "atip_lead_in", "atip_lead_out", "dye")):
         failures.append(f"{profile}: layers, ATIP times and dye must be null")
+# The maker's name for the shipped DVD profiles' IDs (rows of resources/maker-ids.tsv); null where no
+# disc was decoded.
+expected_makers = {
+    "dvd+r": "Ricoh Company, Ltd.",  # RICOHJPN
+    "dvd+rw": "Ricoh Company, Ltd.",  # RICOHJPN
+    "slow-spin-up": "Ricoh Company, Ltd.",  # RICOHJPN
+    "dvd+r-dl": "Mitsubishi Chemical Media Co., Ltd.",  # MKM
+    "dvd-r": "Mitsubishi Chemical Corporation",  # MCC 03RG20, by its first word
+    "dvd-rw": "Mitsubishi Chemical Media Co., Ltd.",  # MKM 01RW4X, by its prefix
+    "blank-dvd+r-no-adip": None,
+    "cd-in-writer": None,
+    "bd-r": "Mitsubishi Chemical Media Co., Ltd.",  # VERBAT
+    "cd-r": "Taiyo Yuden Co., Ltd.",  # lead-in 97:24:01
+    "cd-rw": "Mitsubishi Chemical Corporation",  # lead-in 97:34:23
+    "dvd-rom-reader": None,
+    "empty-writer": None,
+}
+for profile, name in expected_makers.items():
+    if profile in documents and documents[profile]["manufacturer_name"] != name:
+        failures.append(f"{profile}: manufacturer_name {documents[profile]['manufacturer_name']!r}, expected {name!r}")
 
 for args in (["list", "--json", "--simulate", "dvd+r", "--simulate", "dvd-rom-reader"],
              ["list", "--json", "--simulate", "dvd-rom-reader"]):

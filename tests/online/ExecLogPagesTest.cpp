@@ -26,7 +26,7 @@ TEST(ExecLogRecord, LabelFromCharactersTwoToThreeAndFiveToSixValueFromFourteen) 
     };
     for (const Case& c : cases) {
         const ExecLogBar bar = ParseExecLogRecord(c.line);
-        EXPECT_EQ(bar.Label, c.label) << c.line;
+        EXPECT_EQ(bar.Label(), c.label) << c.line;
         EXPECT_EQ(bar.Value, c.value) << c.line;
     }
 }
@@ -50,6 +50,34 @@ TEST(ExecLogPages, FortyBarsMakeTwoPagesOfThirtyOneOrOneOfAll) {
     EXPECT_EQ(pages.PageBars().size(), 40u);
     pages.SetBarsPerPage(ExecLogBarsPerPage);
     EXPECT_EQ(pages.PageCount(), 2);
+}
+
+// The last page keeps the scale of a full page: its 9 bars stand in 31 places, not widened to fill it.
+TEST(ExecLogPages, EveryPageHasThePlacesOfAFullPage) {
+    struct Case {
+        const char* name;
+        int bars;
+        int perPage;
+        int page;
+        std::size_t shown;
+        int slots;
+    };
+    const Case cases[] = {
+        {"first of two pages", 40, ExecLogBarsPerPage, 1, 31, 31},
+        {"last page of 9 bars", 40, ExecLogBarsPerPage, 2, 9, 31},
+        {"one short page", 5, ExecLogBarsPerPage, 1, 5, 31},
+        {"all on one page", 40, 0, 1, 40, 40},
+        {"no bars", 0, ExecLogBarsPerPage, 1, 0, 31},
+    };
+    for (const Case& c : cases) {
+        ExecLogPages pages;
+        for (int i = 0; i < c.bars; ++i)
+            pages.Add({"ab", i, i == 0});
+        pages.SetBarsPerPage(c.perPage);
+        pages.ShowPage(c.page);
+        EXPECT_EQ(pages.PageBars().size(), c.shown) << c.name;
+        EXPECT_EQ(pages.PageSlots(), c.slots) << c.name;
+    }
 }
 
 } // namespace

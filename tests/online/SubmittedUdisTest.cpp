@@ -50,6 +50,26 @@ TEST(SubmittedUdis, HostileLabelsStayInTheirOwnGroupInARealStore) {
     EXPECT_NE(std::find(debug.begin(), debug.end(), "Writing UDI to REG : [A/B\\C]"), debug.end());
 }
 
+// The mark taken before sending: only the first claim of a disc wins; a claim taken back reads as not
+// submitted and can be claimed again; a disc stored after PASS is never claimed again.
+TEST(SubmittedUdis, OneClaimPerDiscUntilItIsTakenBack) {
+    QTemporaryDir folder;
+    QtSettingsStore store(folder.filePath("Tavrel.conf"));
+    QtSettingsStore otherProgram(folder.filePath("Tavrel.conf"));
+    LogOutput log;
+    SubmittedUdis mine(store, log, "[TAVREL DVD-RW]", "[1.00]");
+    SubmittedUdis theirs(otherProgram, log, "[TAVREL DVD-RW]", "[1.00]");
+    EXPECT_TRUE(mine.ClaimUdi("[DVD+R:MCC-004-000]"));
+    EXPECT_FALSE(theirs.ClaimUdi("[DVD+R:MCC-004-000]")) << "the other program's store sees the mark";
+    EXPECT_TRUE(theirs.WasUdiSubmitted("[DVD+R:MCC-004-000]"));
+    mine.ReleaseUdi("[DVD+R:MCC-004-000]");
+    EXPECT_FALSE(theirs.WasUdiSubmitted("[DVD+R:MCC-004-000]"));
+    EXPECT_TRUE(theirs.ClaimUdi("[DVD+R:MCC-004-000]"));
+    theirs.RememberSubmittedUdi("[DVD+R:MCC-004-000]");
+    EXPECT_FALSE(mine.ClaimUdi("[DVD+R:MCC-004-000]"));
+    EXPECT_EQ(store.ReadSetting(mine.KeyPath() + "/" + EscapeKeyText("[DVD+R:MCC-004-000]")), "NOT_SET");
+}
+
 TEST(SubmittedUdis, OneGroupPerDriveAndFirmware) {
     test::FakeSettings settings;
     LogOutput log;

@@ -99,12 +99,15 @@ TEST_F(VersionCheckTest, WhichAddressSettlesTheCheck) {
          "",
          1,
          {"A New Version Is Available (V3.2 ) - Please Visit https://home/ "}},
-        {"two lines",
-         "CURRENTVERSION=3.2\nCURRENTVERSION=4.0",
+        // The first CURRENTVERSION= line settles the check; later ones are not looked at.
+        {"two lines", "CURRENTVERSION=3.2\nCURRENTVERSION=4.0", "", "", 1, {"This Version Of 'Tavrel' Is Up-To-Date"}},
+        // The server's bytes are Windows-1252: E9h is shown as U+00E9.
+        {"Windows-1252 version",
+         "CURRENTVERSION=3.2\xE9",
          "",
          "",
          1,
-         {"This Version Of 'Tavrel' Is Up-To-Date", "A New Version Is Available (V4.0) - Please Visit https://home/ "}},
+         {"A New Version Is Available (V3.2\u00e9) - Please Visit https://home/ "}},
     };
     for (const Case& c : cases) {
         log.Clear(LogWindowId::Status);
@@ -120,6 +123,22 @@ TEST_F(VersionCheckTest, WhichAddressSettlesTheCheck) {
         const bool found = c.status[0].rfind("Unable", 0) != 0;
         EXPECT_EQ(settings.ReadSetting("SecondsElapsedAtLastCheck"), found ? std::to_string(Noon) : "") << c.name;
     }
+}
+
+// A reply of 61,000 CURRENTVERSION= lines (cut at the transport's 1 MiB): the first line settles it, with
+// one status line, one stamp and one logged argument.
+TEST_F(VersionCheckTest, AFloodOfVersionLinesIsSettledByTheFirst) {
+    counterReply.clear();
+    for (int i = 0; i < 61000; ++i)
+        counterReply += "CURRENTVERSION=3.2\r\n";
+    check->RunVersionCheck();
+    Finish();
+    EXPECT_EQ(Status(), std::vector<std::string>{"This Version Of 'Tavrel' Is Up-To-Date"});
+    std::size_t arguments = 0;
+    for (const std::string& line : log.Window(LogWindowId::Debug).Texts())
+        arguments += line.rfind("Server argument ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(arguments, 1u);
+    EXPECT_EQ(settings.ReadSetting("SecondsElapsedAtLastCheck"), std::to_string(Noon));
 }
 
 TEST_F(VersionCheckTest, ARefusedConnectionEndsInTheRedMessage) {
@@ -147,6 +166,48 @@ TEST_F(VersionCheckTest, FirstRunShowsTheNoticeOverTheVisibleWindowAndChecks) {
     EXPECT_EQ(events, std::vector<std::string>{"item on"});
     EXPECT_EQ(Status().back(), "Internet Version Check Postponed Since Last Check Happened Less Than 1 Hour Ago");
     EXPECT_EQ(http.Received.size(), 1u);
+}
+
+// The notice names the menu that holds the switch.
+TEST_F(VersionCheckTest, TheFirstRunNoticeNamesTheOnLineMenu) {
+    EXPECT_NE(std::string(FirstRunNoticeText).find("in the 'On-Line'-Menu."), std::string::npos);
+    EXPECT_EQ(std::string(FirstRunNoticeText).find("'Options'"), std::string::npos);
+}
+
+// A build without an address: one neutral line at start-up and on the menu command, no request, no
+// first-run notice, nothing written.
+TEST_F(VersionCheckTest, NoAddressMeansOneNeutralLineAndNoRequest) {
+    check = std::make_unique<VersionCheck>(log, settings, OnlineEndpoints{}, VersionFacts{"3.2", "32B2", "h"},
+                                           NetworkWebClient::Factory(), PollDriver::Caller);
+    check->ShowFirstRunNotice = [this] { events.push_back("notice"); };
+    check->StartupVersionCheck();
+    check->CheckForUpdateNowClick();
+    EXPECT_EQ(Status(), (std::vector<std::string>{NotConfiguredStatus, NotConfiguredStatus}));
+    for (const LogLine& line : log.Window(LogWindowId::Status).Lines())
+        EXPECT_EQ(line.TextColour, Colour::Black);
+    EXPECT_FALSE(check->Transport().PollTimerEnabled());
+    EXPECT_EQ(check->LastOutcome(), VersionOutcome::NotConfigured);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(settings.Values.empty());
+    EXPECT_TRUE(http.Received.empty());
+}
+
+// The hour is claimed when the check starts, so a second program sharing the settings is postponed
+// while the first one runs; a check that ends without a version line gives the hour back.
+TEST_F(VersionCheckTest, TheHourIsClaimedWhileTheCheckRunsAndGivenBackOnFailure) {
+    settings.Values["SecondsElapsedAtLastCheck"] = std::to_string(Noon - 7200);
+    check->CheckForUpdateNowClick();
+    EXPECT_TRUE(check->Transport().PollTimerEnabled());
+    EXPECT_EQ(settings.Values["SecondsElapsedAtLastCheck"], std::to_string(Noon));
+    VersionCheck second(log, settings, OnlineEndpoints::AtServer(http.Base()), VersionFacts{"3.2", "32B2", "h"},
+                        NetworkWebClient::Factory(), PollDriver::Caller);
+    second.Clock = [this] { return now; };
+    second.CheckForUpdateNowClick();
+    EXPECT_EQ(second.LastOutcome(), VersionOutcome::Postponed);
+    counterReply = primaryReply = alternateReply = "";
+    Finish();
+    EXPECT_EQ(check->LastOutcome(), VersionOutcome::NoInformation);
+    EXPECT_EQ(settings.Values["SecondsElapsedAtLastCheck"], std::to_string(Noon - 7200));
 }
 
 TEST_F(VersionCheckTest, SwitchedOffMeansNoNetworkAtStartUpButTheMenuStillChecks) {

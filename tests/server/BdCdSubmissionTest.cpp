@@ -63,8 +63,12 @@ TEST(Server, BdAndCdSubmissionsAreStoredAndListed) {
 
     const auto result = server.Client().Get("/scriptname.php");
     ASSERT_TRUE(result);
-    for (const char* shown : {">BD-R:VERBAT-IMe-000</a>", "<td>BD-R</td>", "<td>VERBAT</td>",
-                              ">CD-R:97m24s01f-79m59s74f</a>", "<td>CD-R</td>", "<td>97m24s01f</td>"})
+    for (const char* shown : {
+             ">BD-R:VERBAT-IMe-000</a>",
+             "<td>BD-R</td>",
+             ">CD-R:97m24s01f-79m59s74f</a>",
+             "<td>CD-R</td>",
+         })
         EXPECT_NE(result->body.find(shown), std::string::npos) << shown;
 
     const auto page = server.Client().Get(

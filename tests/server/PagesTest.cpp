@@ -33,6 +33,43 @@ TEST(Pages, JsonIsValidUtf8WithEveryByte) {
     EXPECT_EQ(json["submissions"][0]["remarks"][1], "");
 }
 
+// The maker's name beside the ID comes from the shipped maker table (resources/maker-ids.tsv), the
+// family from the disc type; an unknown ID or family gets none.
+TEST(Pages, DiscListNamesTheMakerBesideTheId) {
+    struct Case {
+        const char* DiscType;
+        const char* Id;
+        const char* Name; // null: none
+    };
+    const Case cases[] = {
+        {"DVD+R", "RICOHJPN", "Ricoh Company, Ltd."},
+        {"DVD-R", "MCC 03RG20", "Mitsubishi Chemical Corporation"},
+        {"BD-R", "VERBAT", "Mitsubishi Chemical Media Co., Ltd."},
+        {"CD-R", "97:24:01", "Taiyo Yuden Co., Ltd."},
+        {"CD-RW", "97m34s23f", "Mitsubishi Chemical Corporation"},
+        {"DVD+R", "NO_ID_PRESENT", nullptr},
+        {"DVD-R", "RICOHJPN", nullptr}, // the family's rows only
+        {"HD DVD-R", "RICOHJPN", nullptr},
+    };
+    for (const Case& c : cases) {
+        DiscSummary disc;
+        disc.udi = "X";
+        disc.discType = c.DiscType;
+        disc.manufacturerId = c.Id;
+        const std::string page = DiscListPage({disc});
+        const auto json = nlohmann::json::parse(DiscListJson({disc}));
+        if (c.Name) {
+            EXPECT_NE(page.find(std::string("<span class=\"maker\">(") + c.Name + ")</span>"), std::string::npos)
+                << c.DiscType << " " << c.Id;
+            EXPECT_EQ(json["discs"][0]["manufacturer_name"], c.Name);
+        } else {
+            EXPECT_EQ(page.find("class=\"maker\""), std::string::npos) << c.DiscType << " " << c.Id;
+            EXPECT_TRUE(json["discs"][0]["manufacturer_name"].is_null());
+        }
+    }
+    EXPECT_EQ(HtmlUtf8Text("<b>\xC3\xA9 & \x1B"), "&lt;b&gt;\xC3\xA9 &amp; .");
+}
+
 // Disc texts read as the program shows them: the same bytes give the same text in the window, the
 // report, the terminal, the JSON and on these pages.
 TEST(Pages, DiscTextsShownAsTheProgramShowsThem) {

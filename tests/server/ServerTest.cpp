@@ -405,6 +405,7 @@ TEST(Server, DiscListSearchesByPrefixAndSorts) {
     EXPECT_EQ(udis("prefix=%FF"), (List{"\xC3\xBF\xC3\xBF-1"}));
     EXPECT_EQ(udis("prefix=B"), List{});
     EXPECT_NE(Get(server, "/scriptname.php?prefix=%3Cx").body.find("value=\"&lt;x\""), std::string::npos);
+}
 
 // The database stops taking writes after start-up (a full disk; a trigger here): the program is told
 // FAIL, so it may try again, and nothing is stored; the same submission sent again once the database

@@ -7,9 +7,10 @@ requests: every submission answered PASS before the kill is there after the rest
      PASS is stored once; sending every body again (as the program re-sends what got no answer) ends with
      exactly one row per body.
 Usage: sigkill_restart.py TAVREL_SERVER SCRIPTS_FOLDER"""
-import json
+import contextlib
 import os
 import shutil
+import sqlite3
 import sys
 import tempfile
 import threading
@@ -21,15 +22,20 @@ SEQUENTIAL = 40
 CLIENTS = 4
 PER_CLIENT = 50
 KILL_AFTER = 60
+# Every request comes from 127.0.0.1: no limit on submissions per address.
+UNLIMITED = ("--submissions-per-minute", "0")
 
 
 def body(name: str, number: int) -> bytes:
     return media.post_body(media.record(name, media.guid(number), b"sigkill test", b""))
 
 
-def stored(port: int):
-    discs = json.loads(media.get(port, "/scriptname.php?format=json"))["discs"]
-    return {disc["udi"]: disc["submissions"] for disc in discs}
+def stored(database: str):
+    """Rows per UDI, read from the file itself while the restarted server has it open (independent of the
+    pages' form and paging)."""
+    with contextlib.closing(sqlite3.connect(database, timeout=30)) as connection:
+        rows = connection.execute("SELECT udi, COUNT(*) FROM submissions GROUP BY udi").fetchall()
+    return {bytes(udi).decode("latin-1"): count for udi, count in rows}
 
 
 def check(condition: bool, text: str) -> bool:
@@ -38,12 +44,12 @@ def check(condition: bool, text: str) -> bool:
 
 
 def sequential(binary: str, database: str) -> bool:
-    server = media.Server(binary, database)
+    server = media.Server(binary, database, UNLIMITED)
     replies = [media.submit(server.port, body("SEQ-%02d" % n, n)).strip() for n in range(SEQUENTIAL)]
     server.stop(kill=True)
     passed = replies.count("SUBMIT_STATUS=PASS")
-    server = media.Server(binary, database)
-    rows = stored(server.port)
+    server = media.Server(binary, database, UNLIMITED)
+    rows = stored(database)
     code = server.stop()
     return all([
         check(passed == SEQUENTIAL, "%d of %d sequential submissions answered PASS" % (passed, SEQUENTIAL)),
@@ -54,7 +60,7 @@ def sequential(binary: str, database: str) -> bool:
 
 
 def under_load(binary: str, database: str) -> bool:
-    server = media.Server(binary, database)
+    server = media.Server(binary, database, UNLIMITED)
     passed = set()
     lock = threading.Lock()
 
@@ -77,13 +83,13 @@ def under_load(binary: str, database: str) -> bool:
         thread.join(timeout=30)
     answered = set(passed)
 
-    server = media.Server(binary, database)
-    after_restart = stored(server.port)
+    server = media.Server(binary, database, UNLIMITED)
+    after_restart = stored(database)
     missing = sorted(udi for udi in answered if after_restart.get(udi) != 1)
     everything = [(c, n) for c in range(CLIENTS) for n in range(PER_CLIENT)]
     resent = [media.submit(server.port, body("LOAD-%d-%02d" % (c, n), 1000 * (c + 1) + n)).strip()
               for c, n in everything]
-    rows = stored(server.port)
+    rows = stored(database)
     code = server.stop()
     load_rows = {udi: count for udi, count in rows.items() if udi.startswith("LOAD-")}
     return all([

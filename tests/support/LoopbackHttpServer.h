@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A scripted HTTP server on 127.0.0.1 for the online tests: records every request and answers each with
-// the reply the test chose (a status and body, a delay, or no answer at all). It runs on the test's own
-// event loop, so the test drives it by processing events.
+// A scripted HTTP (or, given a TLS configuration, HTTPS) server on 127.0.0.1 for the online tests: records
+// every request and answers each with the reply the test chose (a status and body, a delay, or no answer at
+// all). It runs on the test's own event loop, so the test drives it by processing events.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSslConfiguration>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -29,6 +31,10 @@ struct ScriptedReply {
     QByteArray Body;
     bool Never = false; // accept the request and never answer
     int DelayMs = 0;    // answer this much later
+    QByteArray Headers; // more header lines, each ending in CR LF ("Location: ...\r\n")
+
+    ScriptedReply(int status = 200, QByteArray body = {}, bool never = false, int delayMs = 0, QByteArray headers = {})
+        : Status(status), Body(std::move(body)), Never(never), DelayMs(delayMs), Headers(std::move(headers)) {}
 };
 
 class LoopbackHttpServer final : public QObject {
@@ -36,12 +42,22 @@ public:
     std::vector<HttpRequest> Received;
     std::function<ScriptedReply(const HttpRequest&)> Respond = [](const HttpRequest&) { return ScriptedReply{}; };
 
-    LoopbackHttpServer() {
-        server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, this, [this] { Accept(); });
+    LoopbackHttpServer() : server_(std::make_unique<QTcpServer>()) {
+        server_->listen(QHostAddress::LocalHost, 0);
+        QObject::connect(server_.get(), &QTcpServer::newConnection, this, [this] { Accept(); });
     }
-    // "http://127.0.0.1:PORT/"
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + "/"; }
+    // HTTPS with this certificate and key; a connection is taken once its handshake is done.
+    explicit LoopbackHttpServer(const QSslConfiguration& tls) : tls_(true) {
+        auto server = std::make_unique<QSslServer>();
+        server->setSslConfiguration(tls);
+        server_ = std::move(server);
+        server_->listen(QHostAddress::LocalHost, 0);
+        QObject::connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, [this] { Accept(); });
+    }
+    // "http://127.0.0.1:PORT/" (https for a TLS server)
+    std::string Base() const {
+        return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(server_->serverPort()) + "/";
+    }
     // Received targets, in order.
     std::vector<QByteArray> Targets() const {
         std::vector<QByteArray> targets;
@@ -61,7 +77,7 @@ public:
 
 private:
     void Accept() {
-        while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        while (QTcpSocket* socket = server_->nextPendingConnection()) {
             auto buffer = std::make_shared<QByteArray>();
             QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
                 *buffer += socket->readAll();
@@ -101,7 +117,7 @@ private:
         if (reply.Never)
             return;
         QByteArray bytes = "HTTP/1.1 " + QByteArray::number(reply.Status) + " Scripted\r\n";
-        bytes += "Content-Type: text/plain\r\nConnection: close\r\n";
+        bytes += "Content-Type: text/plain\r\nConnection: close\r\n" + reply.Headers;
         bytes += "Content-Length: " + QByteArray::number(reply.Body.size()) + "\r\n\r\n" + reply.Body;
         QPointer<QTcpSocket> target(socket);
         auto send = [target, bytes] {
@@ -116,7 +132,8 @@ private:
             send();
     }
 
-    QTcpServer server_;
+    std::unique_ptr<QTcpServer> server_;
+    bool tls_ = false;
 };
 
 } // namespace tavrel::test

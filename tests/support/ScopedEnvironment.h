@@ -26,16 +26,30 @@ public:
     ~ScopedEnvironment() {
         for (const auto& [name, value] : saved_) {
             if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
+                Set(name, *value);
             else
-                ::unsetenv(name.c_str());
+                Unset(name);
         }
         std::setlocale(LC_NUMERIC, numeric_.c_str());
     }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
-    static void Set(const std::string& name, const std::string& value) { ::setenv(name.c_str(), value.c_str(), 1); }
+#ifdef _WIN32
+    static void Set(const std::string& name, const std::string& value) {
+        ::_putenv_s(name.c_str(), value.c_str());
+    }
+    static void Unset(const std::string& name) {
+        ::_putenv_s(name.c_str(), "");
+    } // an empty value removes it
+#else
+    static void Set(const std::string& name, const std::string& value) {
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    static void Unset(const std::string& name) {
+        ::unsetenv(name.c_str());
+    }
+#endif
 
 private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -14,9 +15,20 @@ class TempFolder {
 public:
     TempFolder() {
         std::error_code error;
+#ifdef _WIN32
+        // No mkdtemp: a random name, and create_directory fails rather than reuse an existing folder.
+        std::random_device random;
+        const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+        for (int attempt = 0; !error && attempt < 16 && path_.empty(); ++attempt) {
+            const std::filesystem::path candidate = temp / ("tavrel-test-" + std::to_string(random()));
+            if (std::filesystem::create_directory(candidate, error) && !error)
+                path_ = candidate;
+        }
+#else
         std::string pattern = (std::filesystem::temp_directory_path(error) / "tavrel-test-XXXXXX").string();
         if (!error && ::mkdtemp(pattern.data()) != nullptr)
             path_ = pattern;
+#endif
     }
     ~TempFolder() {
         std::error_code ignored;
@@ -26,8 +38,12 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    const std::filesystem::path& Path() const {
+        return path_;
+    }
+    std::filesystem::path operator/(const std::string& name) const {
+        return path_ / name;
+    }
 
 private:
     std::filesystem::path path_;

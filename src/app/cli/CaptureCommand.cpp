@@ -56,7 +56,7 @@ struct TransportFailures {
             return false;
         const DeviceEntry* device = drive.Device(drive.GetCurrentDevice());
         const std::string why = device == nullptr || device->TimedOut ? std::string("the command timed out")
-                                                                      : Tools::SystemErrorText(device->SystemError);
+                                                                      : Tools::SystemErrorWords(device->SystemError);
         Lines.push_back(key + " (" + Tools::OpcodeName(device ? device->Request.Opcode() : 0) + "): " + why);
         return true;
     }
@@ -162,11 +162,8 @@ int ReportTransportFailures(CliEnvironment& environment, const TransportFailures
 
 } // namespace
 
-int RunCapture(CliEnvironment& environment, const std::string& file, int driveNumber, bool trace) {
+int RunCapture(CliEnvironment& environment, const std::string& file, int driveNumber, const SessionOptions& options) {
     const bool toStdout = file == "-";
-    SessionOptions options;
-    options.Trace = trace;
-    options.StatusToErr = toStdout; // standard output holds the profile
     CliSession session(environment, options);
     session.Start();
     // The listed writers first; a drive the list leaves out is reached by its place in the library.
@@ -176,7 +173,10 @@ int RunCapture(CliEnvironment& environment, const std::string& file, int driveNu
     else if (session.WriterCount() == 0 && driveNumber <= session.Drive->GetDeviceCount())
         id = driveNumber;
     if (id == 0 || !session.Drive->SelectDevice(id)) {
-        environment.Err << "tavrel-cli: there is no drive " << driveNumber << " to capture.\n";
+        environment.Err << "tavrel-cli: there is no drive " << driveNumber << " to capture";
+        if (session.Drive->GetDeviceCount() == 0)
+            environment.Err << ": " << session.NoWriterCause();
+        environment.Err << ".\n";
         return ExitNoSupportedDrive;
     }
     TransportFailures failures;
@@ -201,7 +201,7 @@ int RunCapture(CliEnvironment& environment, const std::string& file, int driveNu
     if (!failures.Lines.empty())
         return ReportTransportFailures(environment, failures, file);
     if (!environment.Style.Quiet)
-        environment.Out << "Profile written to " << file << '\n';
+        environment.Err << "Profile written to " << file << '\n';
     return ExitIdentified;
 }
 

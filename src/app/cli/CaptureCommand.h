@@ -9,6 +9,6 @@ namespace tavrel::cli {
 
 // "tavrel-cli capture FILE": sends the identification's commands to a drive and writes its answers,
 // data or sense, as an emulator profile that replays them exactly.
-int RunCapture(CliEnvironment& environment, const std::string& file, int driveNumber, bool trace);
+int RunCapture(CliEnvironment& environment, const std::string& file, int driveNumber, const SessionOptions& options);
 
 } // namespace tavrel::cli

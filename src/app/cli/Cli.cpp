@@ -6,6 +6,7 @@
 #include "app/cli/IdentifyCommand.h"
 #include "app/cli/ListCommand.h"
 #include "app/cli/OnlineCommands.h"
+#include "app/cli/SimulateCheck.h"
 
 #include "config/BuildConfig.h"
 
@@ -13,13 +14,15 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <ostream>
 
 namespace tavrel::cli {
 
 namespace {
 
-constexpr const char* Version = "tavrel-cli " TAVREL_VERSION_TEXT " (" TAVREL_VERSION_LONG ")";
+// The package version first (what scripts compare), then the program's own build text.
+constexpr const char* Version = "tavrel-cli " TAVREL_PACKAGE_VERSION " (" TAVREL_VERSION_LONG ")";
 
 // The options every command takes.
 struct CommonOptions {
@@ -27,7 +30,16 @@ struct CommonOptions {
     std::string Device;
     std::string Colour = "auto";
     bool Trace = false;
+    int Verbose = 0; // how often -v was given
     bool Quiet = false;
+
+    // -v: the debug log with each drive command summarised; -vv (or --trace): with its data bytes too.
+    SessionOptions Session() const {
+        SessionOptions session;
+        session.Trace = Trace || Verbose > 0;
+        session.CommandTrace = Verbose == 1 && !Trace ? TraceSummary : TraceWithData;
+        return session;
+    }
 };
 
 void AddCommonOptions(CLI::App& command, CommonOptions& options) {
@@ -38,6 +50,9 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options) {
     command.add_option("--device", options.Device, "Use the drive at this device node (/dev/srN) and no other")
         ->excludes(simulate);
     command.add_flag("--trace", options.Trace, "Write the debug log (every drive command) to stderr");
+    command.add_flag("-v,--verbose", options.Verbose,
+                     "Write the debug log to stderr; -v summarises each drive command, -vv adds its data bytes "
+                     "(as --trace)");
     command
         .add_option("--color", options.Colour,
                     "Colour the status lines: auto (on a terminal, unless NO_COLOR "
@@ -88,7 +103,7 @@ int RunCommand(int argc, const char* const* argv, CliEnvironment& environment) {
     CLI::App app{"Tavrel identifies recordable DVD media: manufacturer, media type, revision, speeds and "
                  "capacity, read from the disc's pre-recorded identification block.",
                  "tavrel-cli"};
-    app.set_version_flag("--version", Version);
+    app.set_version_flag("-V,--version", Version);
     app.set_help_all_flag("--help-all", "Print the help of every command and exit");
     app.require_subcommand(1);
 
@@ -106,8 +121,13 @@ int RunCommand(int argc, const char* const* argv, CliEnvironment& environment) {
     CLI::App* identifyCommand = app.add_subcommand("identify", "Identify the disc in a DVD writer");
     AddCommonOptions(*identifyCommand, common);
     identifyCommand->footer(IdentifyExitCodes);
+    std::string identifyNode;
+    identifyCommand->add_option("NODE", identifyNode, "The writer's device node (/dev/srN): the same as --device NODE")
+        ->excludes("--device")
+        ->excludes("--simulate");
     identifyCommand->add_option("--drive", identify.Drive, "Use the N-th listed writer (1-based)")
-        ->excludes("--device");
+        ->excludes("--device")
+        ->excludes("NODE");
     identifyCommand->add_flag("--brief", identify.Brief, "Leave the drive's write speeds out of the report");
     identifyCommand->add_flag("--record", identify.Record,
                               "Print the identification record, one KEY=VALUE line each, and nothing else");
@@ -147,30 +167,43 @@ int RunCommand(int argc, const char* const* argv, CliEnvironment& environment) {
         return ExitUsage;
     }
 
-    if (!common.Profiles.empty())
+    if (!identifyNode.empty())
+        common.Device = identifyNode;
+    if (!common.Profiles.empty()) {
+        const std::vector<std::string> folders =
+            environment.Backend.ProfileFolders.empty() ? DefaultProfileFolders() : environment.Backend.ProfileFolders;
+        if (const std::optional<std::string> problem = SimulateProblem(common.Profiles, folders)) {
+            environment.Err << "tavrel-cli: " << *problem << '\n';
+            return ExitUsage;
+        }
         environment.Backend.SimulatedProfiles = common.Profiles;
+    }
     if (!common.Device.empty()) {
         environment.Backend.SimulatedProfiles.clear();
         environment.Backend.DeviceNodes = {common.Device};
     }
     environment.Style.Colour = ColourChoiceOf(common.Colour);
     environment.Style.Quiet = common.Quiet;
-    identify.Session.Trace = common.Trace;
+    const SessionOptions session = common.Session();
+    identify.Session.Trace = session.Trace;
+    identify.Session.CommandTrace = session.CommandTrace;
     if (*list)
-        return RunList(environment, common.Trace, listJson);
+        return RunList(environment, session, listJson);
     if (!DriveNumberValid(*identifyCommand ? identify.Drive : captureDrive, environment))
         return ExitUsage;
     if (*identifyCommand)
         return RunIdentify(environment, identify);
     if (*online.Submit) {
-        online.SubmitOptions.Session.Trace = common.Trace;
+        online.SubmitOptions.Session.Trace = session.Trace;
+        online.SubmitOptions.Session.CommandTrace = session.CommandTrace;
         return RunSubmit(environment, online.SubmitOptions);
     }
     if (*online.CheckVersion) {
-        online.CheckOptions.Session.Trace = common.Trace;
+        online.CheckOptions.Session.Trace = session.Trace;
+        online.CheckOptions.Session.CommandTrace = session.CommandTrace;
         return RunCheckVersion(environment, online.CheckOptions);
     }
-    return RunCapture(environment, captureFile, captureDrive, common.Trace);
+    return RunCapture(environment, captureFile, captureDrive, session);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // The command-line tool's session: the core wired as the window wires it, logs printed.
 #include "app/cli/CliSession.h"
 
+#include "drivelib/backends/NodeAccess.h"
 #include "settings/LoadSettings.h"
 
 #include <ostream>
@@ -41,29 +42,77 @@ CliSession::~CliSession() {
     State.Log.SetListener(nullptr);
 }
 
+// Status lines go to stderr (stdout holds only the report, record, JSON or profile); a failure's cause is
+// said once, on the last line, so the scan's red error lines wait until it is known whether a writer
+// was found.
 void CliSession::LineAdded(LogWindowId window, const LogLine& line) {
     if (window == LogWindowId::Status) {
-        if (env_.Style.Quiet)
+        if (holdErrors_ && line.TextColour == Colour::Red && line.Text.starts_with("ERROR : ")) {
+            heldErrors_.push_back(line);
             return;
-        const std::string text = "[" + line.Stamp + "] " + line.Text;
-        std::ostream& stream = options_.StatusToErr ? env_.Err : env_.Out;
-        const bool colour =
-            UseColour(env_.Style, env_.ColourTerminal && !options_.StatusToErr) && *AnsiColour(line) != '\0';
-        if (colour)
-            stream << "[" << line.Stamp << "] " << AnsiColour(line) << line.Text << "\033[0m\n";
-        else
-            stream << text << '\n';
+        }
+        // The run's last red error line waits: when the run ends in a lost drive, it is the cause the
+        // last line names.
+        if (pendingError_) {
+            PrintStatusLine(*pendingError_);
+            pendingError_.reset();
+        }
+        if (running_ && line.TextColour == Colour::Red && line.Text.starts_with("ERROR : ")) {
+            pendingError_ = line;
+            return;
+        }
+        PrintStatusLine(line);
     } else if (window == LogWindowId::Debug && options_.Trace) {
         env_.Err << line.Text << '\n';
     }
 }
 
+void CliSession::PrintStatusLine(const LogLine& line) {
+    if (env_.Style.Quiet)
+        return;
+    if (UseColour(env_.Style, env_.ColourTerminal) && *AnsiColour(line) != '\0')
+        env_.Err << "[" << line.Stamp << "] " << AnsiColour(line) << line.Text << "\033[0m\n";
+    else
+        env_.Err << "[" << line.Stamp << "] " << line.Text << '\n';
+}
+
 void CliSession::Start() {
-    for (const std::string& error : Drive->Errors())
-        env_.Err << "tavrel-cli: " << error << '\n';
+    holdErrors_ = true;
+    Drives->CommandTraceLevel = options_.CommandTrace;
     WriteStartupLines(State, *Drive);
     Run->ResetResults();
     Drives->PopulateDriveList();
+    holdErrors_ = false;
+    if (WriterCount() > 0)
+        for (const LogLine& line : heldErrors_)
+            PrintStatusLine(line); // a named node or profile that failed beside a writer that works
+    heldErrors_.clear();
+}
+
+std::string CliSession::NoWriterCause() const {
+    std::vector<DeniedNode> denied;
+    for (const std::string& node : Drive->DeniedNodes())
+        denied.push_back({node, OwningGroup(node)});
+    return cli::NoWriterCause(denied, Drive->Errors(), Drive->GetDeviceCount());
+}
+
+std::string NoWriterCause(const std::vector<DeniedNode>& denied, const std::vector<std::string>& errors, int devices) {
+    std::string cause;
+    auto add = [&cause](const std::string& text) { cause += (cause.empty() ? "" : "; ") + text; };
+    for (const DeniedNode& node : denied)
+        add("permission denied on " + node.Node + " (read-write access is needed" +
+            (node.Group.empty()
+                 ? std::string(")")
+                 : "; join the group '" + node.Group + "': sudo adduser $USER " + node.Group + ", then log in again)"));
+    for (const std::string& error : errors)
+        add(error);
+    if (!cause.empty())
+        return cause;
+    if (devices == 0)
+        return "no CD/DVD device was found (name the writer's node: tavrel-cli identify /dev/sr0)";
+    return devices == 1
+               ? "the one CD/DVD device found cannot write DVD+R/+RW or DVD-R/-RW"
+               : "none of the " + std::to_string(devices) + " CD/DVD devices found can write DVD+R/+RW or DVD-R/-RW";
 }
 
 int CliSession::WriterCount() const {
@@ -74,11 +123,16 @@ int CliSession::WriterCount() const {
 }
 
 RunOutcome CliSession::Identify() {
+    running_ = true;
     Run->ADIP_ButtonClick();
     while (Run->PollDiscTimerEnabled()) {
         env_.TimeSource.Sleep(PollDiscIntervalMs);
         Run->PollDiscTimerTimer();
     }
+    running_ = false;
+    if (pendingError_ && Run->LastOutcome() != RunOutcome::DriveError)
+        PrintStatusLine(*pendingError_);
+    pendingError_.reset(); // a lost drive: said once, by OutcomeCause on the last line
     return Run->LastOutcome();
 }
 
@@ -102,6 +156,27 @@ int ExitCodeOf(RunOutcome outcome) {
         return ExitDriveError;
     default:
         return ExitNotCompleted;
+    }
+}
+
+std::string OutcomeCause(const CliSession& session, RunOutcome outcome) {
+    switch (outcome) {
+    case RunOutcome::NoDisc:
+        return "there is no disc in the writer";
+    case RunOutcome::NotReadyInTime:
+        return "the disc did not become ready in time";
+    case RunOutcome::UnsupportedMedium:
+        return "the medium is not a DVD+R/+RW or DVD-R/-RW the writer can write";
+    case RunOutcome::DriveError: {
+        const std::uint32_t error = session.Drive->LostError();
+        const DeviceEntry* device = session.Drive->Device(session.Drive->GetCurrentDevice());
+        return "the drive " + (device ? device->DriveLetter + " " : std::string()) + "stopped responding" +
+               (error != 0 ? ": " + Tools::SystemErrorWords(error) : std::string());
+    }
+    case RunOutcome::DecoderFailed:
+        return "the disc's identification block could not be read or decoded";
+    default:
+        return "the identification did not complete";
     }
 }
 

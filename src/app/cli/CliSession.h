@@ -10,9 +10,11 @@
 #include "online/OnlineSetup.h"
 #include "settings/SettingsAccess.h"
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 
 namespace tavrel::cli {
 
@@ -35,7 +37,7 @@ struct CliEnvironment {
     Clock& TimeSource;
     SettingsAccess& Settings;
     BackendSettings Backend;
-    bool ColourTerminal = false; // stdout is a terminal
+    bool ColourTerminal = false; // stderr, where the status lines go, is a terminal
     OutputStyle Style = {};      // --color, NO_COLOR, --quiet
     // The online services' addresses and web client: the build settings or TAVREL_SERVER.
     OnlineSetup Online = OnlineSetup::FromEnvironment();
@@ -45,10 +47,10 @@ struct CliEnvironment {
 
 // What the user asked for, on top of the environment.
 struct SessionOptions {
-    bool StatusToErr = false; // --record and --json keep stdout for their document
-    bool Trace = false;       // the debug log on stderr
-    bool Partial = false;     // --partial: only partially retrieve the block
-    bool KeepHeader = false;  // --keep-header: list the 4-byte header
+    bool Trace = false;                        // the debug log on stderr
+    std::int32_t CommandTrace = TraceWithData; // how much of each drive command the debug log holds
+    bool Partial = false;                      // --partial: only partially retrieve the block
+    bool KeepHeader = false;                   // --keep-header: list the 4-byte header
 };
 
 // The drive library, the main window's state, the run and the drive list, wired as the window wires
@@ -63,8 +65,12 @@ public:
     std::unique_ptr<IdentificationRun> Run;
     std::unique_ptr<DriveList> Drives;
 
-    // Fills the drive list; prints the back-end's errors.
+    // Fills the drive list. The back-end's errors are held back while no writer is found: they are the
+    // cause that NoWriterCause() names.
     void Start();
+    // Why no writer was found, in words: a node the user may not open (with the group to join), a node
+    // that does not exist or is not a drive, a profile that cannot be read.
+    std::string NoWriterCause() const;
     // The listed writers (the placeholder item excluded).
     int WriterCount() const;
     // Runs one identification, ticking the wait once a second.
@@ -74,10 +80,26 @@ public:
 private:
     void LineAdded(LogWindowId window, const LogLine& line) override;
 
+    void PrintStatusLine(const LogLine& line);
+
     CliEnvironment& env_;
     SessionOptions options_;
+    bool holdErrors_ = false;
+    std::vector<LogLine> heldErrors_;
+    bool running_ = false;
+    std::optional<LogLine> pendingError_;
 };
 
 int ExitCodeOf(RunOutcome outcome);
+
+// A device node the user may not open, and the group that owns it (empty when it cannot be told).
+struct DeniedNode {
+    std::string Node;
+    std::string Group;
+};
+// Why no writer was found, in words, from what the scan met.
+std::string NoWriterCause(const std::vector<DeniedNode>& denied, const std::vector<std::string>& errors, int devices);
+// Why an identification did not complete, in words, for the last line on stderr.
+std::string OutcomeCause(const CliSession& session, RunOutcome outcome);
 
 } // namespace tavrel::cli

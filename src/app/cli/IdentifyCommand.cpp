@@ -7,6 +7,7 @@
 #include "app/core/StateReport.h"
 #include "text/OutsideText.h"
 
+#include <optional>
 #include <ostream>
 
 namespace tavrel::cli {
@@ -21,6 +22,9 @@ void PrintReport(CliEnvironment& environment, const CliSession& session, const I
     std::string text = BuildClipboardReport(ReportInputsOf(session.State, session.State.Sheets.Active, options)).Text;
     std::erase(text, '\r'); // the report's lines end in CR LF for the clipboard; a terminal wants line feeds
     environment.Out << '\n' << text << '\n';
+    // The company the manufacturer ID names, outside the report block (the report stays as it is).
+    if (const std::optional<std::string>& name = session.State.Sheets.ManufacturerName)
+        environment.Out << "Manufacturer (from its ID) : " << SafeUtf8Text(*name) << '\n';
     if (request.Brief)
         return;
     for (const std::string& line : WriteSpeedLines(session.State.Sheets.DriveSpeeds))
@@ -34,15 +38,14 @@ JsonRequest JsonRequestOf(const IdentifyRequest& request) {
 } // namespace
 
 int RunIdentify(CliEnvironment& environment, IdentifyRequest request) {
-    request.Session.StatusToErr = request.Record || request.Json;
     CliSession session(environment, request.Session);
     session.Start();
     // With --json, every end after valid arguments prints one document.
     if (session.WriterCount() == 0) {
-        environment.Err << "tavrel-cli: no supported DVD writer was found.\n";
         if (request.Json)
             environment.Out << JsonResult(session, "no-supported-drive", ExitNoSupportedDrive, JsonRequestOf(request))
                             << '\n';
+        environment.Err << "tavrel-cli: no supported DVD writer was found: " << session.NoWriterCause() << ".\n";
         return ExitNoSupportedDrive;
     }
     if (request.Drive > session.WriterCount()) {
@@ -66,8 +69,8 @@ int RunIdentify(CliEnvironment& environment, IdentifyRequest request) {
     } else if (outcome == RunOutcome::Identified) {
         PrintReport(environment, session, request);
     }
-    if (exitCode != ExitIdentified && !request.Json)
-        environment.Err << "tavrel-cli: the disc was not identified (see the status lines above).\n";
+    if (exitCode != ExitIdentified)
+        environment.Err << "tavrel-cli: the disc was not identified: " << OutcomeCause(session, outcome) << ".\n";
     return exitCode;
 }
 

@@ -8,19 +8,20 @@
 
 namespace tavrel::cli {
 
-int RunList(CliEnvironment& environment, bool trace, bool json) {
-    SessionOptions options;
-    options.Trace = trace;
-    options.StatusToErr = json; // standard output holds the document
+int RunList(CliEnvironment& environment, const SessionOptions& options, bool json) {
     CliSession session(environment, options);
     session.Start();
     const int exitCode = session.WriterCount() == 0 ? ExitNoSupportedDrive : ExitIdentified;
     if (json) {
         environment.Out << JsonDriveList(session, exitCode) << '\n';
+        if (exitCode != ExitIdentified)
+            environment.Err << "tavrel-cli: no supported DVD writer was found: " << session.NoWriterCause() << ".\n";
         return exitCode;
     }
-    if (exitCode != ExitIdentified)
+    if (exitCode != ExitIdentified) {
+        environment.Err << "tavrel-cli: no supported DVD writer was found: " << session.NoWriterCause() << ".\n";
         return exitCode;
+    }
     for (std::size_t i = 0; i < session.State.DriveItems.size(); ++i)
         environment.Out << i + 1 << ": " << session.State.DriveItems[i] << '\n';
     return ExitIdentified;

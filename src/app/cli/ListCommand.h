@@ -6,6 +6,6 @@
 namespace tavrel::cli {
 
 // "tavrel-cli list": the supported writers, one line each, or one JSON document with --json.
-int RunList(CliEnvironment& environment, bool trace, bool json = false);
+int RunList(CliEnvironment& environment, const SessionOptions& options, bool json = false);
 
 } // namespace tavrel::cli

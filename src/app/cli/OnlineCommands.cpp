@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <thread>
@@ -97,11 +98,41 @@ bool ConfirmDuplicate(CliEnvironment& environment, const SubmitRequest& request)
     return environment.AskYesNo(DuplicateQuestion);
 }
 
+// The online services need an address; without one nothing is sent.
+bool OnlineConfigured(CliEnvironment& environment, bool configured) {
+    if (!configured)
+        environment.Err << "tavrel-cli: the online services are not configured: " << NotConfiguredHint << ".\n";
+    return configured;
+}
+
+// --ca-file, else TAVREL_CA_FILE: a PEM file whose certificates the web client trusts beside the system's.
+// Certificate errors are never ignored; a file without a certificate is a wrong command line.
+bool UseCaFile(CliEnvironment& environment, std::string file) {
+    const char* variable = std::getenv("TAVREL_CA_FILE");
+    const bool fromOption = !file.empty();
+    if (!fromOption && variable && *variable)
+        file = variable;
+    if (file.empty())
+        return true;
+    std::string why;
+    if (!environment.Online.TrustCaFile(file, why)) {
+        environment.Err << "tavrel-cli: " << (fromOption ? "--ca-file " : "TAVREL_CA_FILE ") << file << " " << why
+                        << ".\n";
+        return false;
+    }
+    return true;
+}
+
+// Why the transport's last navigation got no reply from the server; empty when the server answered.
+std::string NavigationFailure(CheckServer& transport) {
+    return transport.Browser() ? transport.Browser()->FailureText() : std::string();
+}
+
 // Identifies the disc on the chosen writer as "identify" does; an exit code when that did not work.
 std::optional<int> IdentifyForSubmission(CliEnvironment& environment, CliSession& session, int drive) {
     session.Start();
     if (session.WriterCount() == 0) {
-        environment.Err << "tavrel-cli: no supported DVD writer was found.\n";
+        environment.Err << "tavrel-cli: no supported DVD writer was found: " << session.NoWriterCause() << ".\n";
         return ExitNoSupportedDrive;
     }
     if (drive > session.WriterCount()) {
@@ -112,7 +143,7 @@ std::optional<int> IdentifyForSubmission(CliEnvironment& environment, CliSession
         session.Drives->SelectItem(drive - 1);
     const RunOutcome outcome = session.Identify();
     if (outcome != RunOutcome::Identified) {
-        environment.Err << "tavrel-cli: the disc was not identified (see the status lines above).\n";
+        environment.Err << "tavrel-cli: the disc was not identified: " << OutcomeCause(session, outcome) << ".\n";
         return ExitCodeOf(outcome);
     }
     return std::nullopt;
@@ -127,11 +158,13 @@ constexpr const char* SubmitExitCodes =
     "  11  the server answered REJECT: this version is refused\n"
     "  12  no answer from the server within --timeout\n"
     "  13  the disc was already submitted from this writer and sending it again was not confirmed\n"
+    "  14  the online services are not configured (TAVREL_SERVER or the setting ServerAddress)\n"
     "  64  the command line is wrong\n"
     "  74  standard output could not be written\n";
 constexpr const char* CheckVersionExitCodes = "Exit codes:\n"
                                               "  0   this version is up to date\n"
                                               "  12  no answer from the server within --timeout\n"
+                                              "  14  the online services are not configured\n"
                                               "  20  a newer version is available\n"
                                               "  21  the last check was less than an hour ago\n"
                                               "  64  the command line is wrong\n"
@@ -156,6 +189,8 @@ void AddOnlineCommands(CLI::App& app, OnlineCommandLine& line, const std::functi
         ->check(CLI::PositiveNumber);
     line.Submit->add_option("--timeout", submit.TimeoutSeconds, "Give up after this many seconds without an answer")
         ->check(CLI::PositiveNumber);
+    line.Submit->add_option("--ca-file", submit.CaFile,
+                            "Trust the PEM certificates of FILE beside the system's (same as TAVREL_CA_FILE)");
 
     line.CheckVersion = app.add_subcommand("check-version", "Check for a newer version (at most once an hour)");
     addCommon(*line.CheckVersion);
@@ -163,6 +198,8 @@ void AddOnlineCommands(CLI::App& app, OnlineCommandLine& line, const std::functi
     line.CheckVersion
         ->add_option("--timeout", line.CheckOptions.TimeoutSeconds, "Give up after this many seconds without an answer")
         ->check(CLI::PositiveNumber);
+    line.CheckVersion->add_option("--ca-file", line.CheckOptions.CaFile,
+                                  "Trust the PEM certificates of FILE beside the system's (same as TAVREL_CA_FILE)");
 }
 
 int RunSubmit(CliEnvironment& environment, SubmitRequest request) {
@@ -178,6 +215,10 @@ int RunSubmit(CliEnvironment& environment, SubmitRequest request) {
             return ExitUsage;
         remarks[i] = *bytes;
     }
+    if (!UseCaFile(environment, request.CaFile))
+        return ExitUsage;
+    if (!request.DryRun && !OnlineConfigured(environment, environment.Online.Endpoints.SubmissionConfigured()))
+        return ExitOnlineNotConfigured;
     const std::unique_ptr<ReplyWait> wait = MakeWait(environment.Online);
     CliSession session(environment, request.Session);
     if (const std::optional<int> failed = IdentifyForSubmission(environment, session, request.Drive))
@@ -190,7 +231,10 @@ int RunSubmit(CliEnvironment& environment, SubmitRequest request) {
     sender.FirmwareLabel = draft.FirmwareLabel;
     sender.DiscLabel = draft.DiscLabel;
     sender.AppendExtras(draft.Record, remarks[0], remarks[1], *rating);
-    if (sender.Udis().WasUdiSubmitted(draft.DiscLabel) && !request.DryRun && !ConfirmDuplicate(environment, request))
+    // Marked before sending, under the settings lock: of several runs for the same disc, one sends.
+    SubmittedUdis udis = sender.Udis();
+    const bool claimed = !request.DryRun && udis.ClaimUdi(draft.DiscLabel);
+    if (!request.DryRun && !claimed && !ConfirmDuplicate(environment, request))
         return ExitDuplicateRefused;
     sender.BuildPostData(draft.Record.Lines());
     if (request.DryRun) {
@@ -202,11 +246,28 @@ int RunSubmit(CliEnvironment& environment, SubmitRequest request) {
         environment.Online, wait.get(), sender.Transport(), [&] { return sender.Outcome() != SubmitOutcome::Sending; },
         request.TimeoutSeconds);
     const SubmitOutcome outcome = answered ? sender.Outcome() : SubmitOutcome::NoAnswer;
-    environment.Out << SubmitStatusText(outcome) << '\n';
+    if (claimed && outcome != SubmitOutcome::Pass)
+        udis.ReleaseUdi(draft.DiscLabel);
+    const std::string failure = NavigationFailure(sender.Transport());
+    if (!answered) {
+        environment.Err << "tavrel-cli: no answer from the server within " << request.TimeoutSeconds << " seconds.\n";
+    } else if (outcome == SubmitOutcome::NoAnswer && !failure.empty()) {
+        // No reply at all (refused, no such host, an untrusted certificate): that is the cause, not the
+        // status text of a server that gave no status.
+        environment.Err << "tavrel-cli: the server could not be reached: " << failure << ".\n";
+    } else {
+        environment.Out << SubmitStatusText(outcome) << '\n';
+        if (outcome == SubmitOutcome::NoAnswer)
+            environment.Err << "tavrel-cli: the server's reply held no SUBMIT_STATUS line.\n";
+    }
     return SubmitExitCode(outcome);
 }
 
 int RunCheckVersion(CliEnvironment& environment, CheckVersionRequest request) {
+    if (!UseCaFile(environment, request.CaFile))
+        return ExitUsage;
+    if (!OnlineConfigured(environment, environment.Online.Endpoints.VersionCheckConfigured()))
+        return ExitOnlineNotConfigured;
     const std::unique_ptr<ReplyWait> wait = MakeWait(environment.Online);
     CliSession session(environment, request.Session);
     VersionCheck check(session.State.Log, environment.Settings, environment.Online.Endpoints,
@@ -225,7 +286,13 @@ int RunCheckVersion(CliEnvironment& environment, CheckVersionRequest request) {
     const bool answered = TickUntil(
         environment.Online, wait.get(), check.Transport(), [&] { return !check.Transport().PollTimerEnabled(); },
         request.TimeoutSeconds);
-    switch (answered ? check.LastOutcome() : VersionOutcome::NoInformation) {
+    const VersionOutcome outcome = answered ? check.LastOutcome() : VersionOutcome::NoInformation;
+    const auto& status = session.State.Log.Window(LogWindowId::Status).Lines();
+    if ((outcome == VersionOutcome::UpToDate || outcome == VersionOutcome::NewVersion ||
+         outcome == VersionOutcome::Postponed) &&
+        !status.empty())
+        environment.Out << status.back().Text << '\n'; // the check's result line
+    switch (outcome) {
     case VersionOutcome::UpToDate:
         return ExitVersionUpToDate;
     case VersionOutcome::NewVersion:
@@ -233,8 +300,14 @@ int RunCheckVersion(CliEnvironment& environment, CheckVersionRequest request) {
     case VersionOutcome::Postponed:
         return ExitVersionCheckPostponed;
     default:
-        if (!answered)
-            environment.Err << "tavrel-cli: no answer within " << request.TimeoutSeconds << " seconds.\n";
+        if (!answered) {
+            environment.Err << "tavrel-cli: no answer from the server within " << request.TimeoutSeconds
+                            << " seconds.\n";
+        } else if (const std::string failure = NavigationFailure(check.Transport()); !failure.empty()) {
+            environment.Err << "tavrel-cli: the server could not be reached: " << failure << ".\n";
+        } else {
+            environment.Err << "tavrel-cli: no reply held a CURRENTVERSION line.\n";
+        }
         return ExitNoAnswer;
     }
 }

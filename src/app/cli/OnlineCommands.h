@@ -20,6 +20,7 @@ enum OnlineExitCode : int {
     ExitSubmitRejected = 11,        // the server answered REJECT: this version is refused
     ExitNoAnswer = 12,              // no status from the server, or none within --timeout
     ExitDuplicateRefused = 13,      // the disc was already submitted from this drive and the user did not confirm
+    ExitOnlineNotConfigured = 14,   // no server address: neither TAVREL_SERVER, ServerAddress nor the build's
     ExitNewVersion = 20,            // a newer version is available
     ExitVersionCheckPostponed = 21, // the last successful check was less than an hour ago
 };
@@ -33,11 +34,13 @@ struct SubmitRequest {
     bool Yes = false;
     bool DryRun = false;
     int TimeoutSeconds = DefaultOnlineTimeoutSeconds;
+    std::string CaFile; // --ca-file: certificates trusted beside the system's
     SessionOptions Session;
 };
 
 struct CheckVersionRequest {
     int TimeoutSeconds = DefaultOnlineTimeoutSeconds;
+    std::string CaFile;
     SessionOptions Session;
 };
 

@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
                                             tavrel::SystemClock(),
                                             *settings,
                                             tavrel::BackendSettings::FromEnvironment(),
-                                            IsTerminal(StandardStream::Output)};
+                                            IsTerminal(StandardStream::Error)}; // where the status lines go
+    environment.Online = tavrel::OnlineSetup::FromEnvironment(*settings);
     environment.Style.NoColourVariable = tavrel::cli::NoColourRequested(std::getenv("NO_COLOR"));
     if (IsTerminal(StandardStream::Input) && IsTerminal(StandardStream::Error))
         environment.AskYesNo = [](const std::string& question) {

@@ -154,7 +154,7 @@ void DriveList::PopulateDriveList() {
     for (std::int32_t id = 1; id <= devices; ++id) {
         state_.Log.PrintDebug("*** >START : DriveLibraryID=%d", id);
         drive_.SelectDevice(id);
-        drive_.SetTrace(TraceWithData, TraceEveryCommand);
+        drive_.SetTrace(CommandTraceLevel, TraceEveryCommand);
         AddDriveIfWriter(id);
         state_.Log.PrintDebug("*** <END : DriveLibraryID=%d", id);
     }

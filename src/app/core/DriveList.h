@@ -45,6 +45,9 @@ public:
     WriteFeatures ProbeWriteFeatures();
     void ShowWriterLogos(int index);
 
+    // How much of each command the debug log traces (the command-line tool's -v and -vv).
+    std::int32_t CommandTraceLevel = TraceWithData;
+
 private:
     bool AddDriveIfWriter(std::int32_t id);
     bool RefusedDuringRun(const char* what);

@@ -101,7 +101,7 @@ void IdentificationRun::ReportLostDrive() {
     if (error == 0)
         return;
     const DeviceEntry* device = drive_.Device(drive_.GetCurrentDevice());
-    const std::string system = Tools::SystemErrorText(error);
+    const std::string system = Tools::SystemErrorWords(error);
     state_.Log.PrintStatus(Colour::Red, "ERROR : Drive %s Stopped Responding : %s",
                            device ? device->DriveLetter.c_str() : "?:", system.c_str());
     if (outcome_ != RunOutcome::Identified)
@@ -171,6 +171,9 @@ DecodeContext IdentificationRun::MakeDecodeContext() {
 void IdentificationRun::ReportDecoderResult(bool succeeded) {
     state_.Notify(&MainStateListener::ResultsChanged);
     if (succeeded) {
+        if (state_.MakerNameInStatus && state_.Sheets.ManufacturerName)
+            state_.Log.PrintStatus("INFO : Manufacturer (From Its ID) : %s",
+                                   SafeUtf8Text(*state_.Sheets.ManufacturerName).c_str());
         state_.Log.PrintStatus(Colour::Blue, "Disc Identification Completed Successfully");
         IncrementIdentifyCount(settings_, state_.IdentifyCounter);
         outcome_ = RunOutcome::Identified;

@@ -112,6 +112,9 @@ public:
     std::string VersionLong = TAVREL_VERSION_LONG;
     std::string HomePageAddress;
     std::string MediaSiteHost;
+    // The window names the maker of an identified disc (from its ID) in one INFO status line; the
+    // command-line tool prints its own line after the report instead.
+    bool MakerNameInStatus = false;
     std::string InstallationID;
     std::int32_t IdentifyCounter = 0;
 

@@ -220,6 +220,7 @@ void TForm1::FormCreate() {
 
     LoadSettings();
     state_.HomePageAddress = TAVREL_HOME_PAGE;
+    state_.MakerNameInStatus = true;
     state_.VersionLong = TAVREL_VERSION_LONG;
     state_.VersionString = TAVREL_VERSION_TEXT;
     WriteStartupLines(state_, drive_);

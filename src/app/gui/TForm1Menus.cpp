@@ -84,47 +84,47 @@ void TForm1::BuildMenus() {
     bar->setObjectName(QStringLiteral("MainMenu1"));
     bar->setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-    QMenu* disc = AddMenu(bar, "Disc", QStringLiteral("Disc"));
-    Identify = AddItem(disc, "Identify", QStringLiteral("Identify"));
-    CopyToClipboard = AddItem(disc, "CopyToClipboard", QStringLiteral("Copy To Clipboard"));
+    QMenu* disc = AddMenu(bar, "Disc", QStringLiteral("&Disc"));
+    Identify = AddItem(disc, "Identify", QStringLiteral("&Identify"));
+    CopyToClipboard = AddItem(disc, "CopyToClipboard", QStringLiteral("&Copy To Clipboard"));
     disc->addSeparator()->setObjectName(QStringLiteral("N1"));
-    Exit = AddItem(disc, "Exit", QStringLiteral("Exit"));
+    Exit = AddItem(disc, "Exit", QStringLiteral("E&xit"));
     bar->addMenu(disc);
 
-    QMenu* options = AddMenu(bar, "Options", QStringLiteral("Options"));
-    QMenu* clipboard = AddMenu(options, "Clipboard", QStringLiteral("Clipboard"));
+    QMenu* options = AddMenu(bar, "Options", QStringLiteral("&Options"));
+    QMenu* clipboard = AddMenu(options, "Clipboard", QStringLiteral("&Clipboard"));
     AttachMediaBlockToClipboardCopy =
-        AddItem(clipboard, "AttachMediaBlockToClipboardCopy", QStringLiteral("Attach 'Media Code'-Block"));
+        AddItem(clipboard, "AttachMediaBlockToClipboardCopy", QStringLiteral("Attach 'Media Code'-&Block"));
     AttachDeviceCapabilitiesToClipboardCopy =
-        AddItem(clipboard, "AttachDeviceCapabilitiesToClipboardCopy", QStringLiteral("Attach 'Drive Capabilities'"));
+        AddItem(clipboard, "AttachDeviceCapabilitiesToClipboardCopy", QStringLiteral("Attach 'Drive &Capabilities'"));
     options->addMenu(clipboard);
-    Advanced = AddMenu(options, "Advanced", QStringLiteral("Advanced"));
+    Advanced = AddMenu(options, "Advanced", QStringLiteral("&Advanced"));
     DiscardHeader =
-        AddItem(Advanced, "DiscardHeader", QStringLiteral("Discard 4-Byte Header Preceding 'Media Code'-Block"));
+        AddItem(Advanced, "DiscardHeader", QStringLiteral("&Discard 4-Byte Header Preceding 'Media Code'-Block"));
     Advanced->addSeparator()->setObjectName(QStringLiteral("N4"));
     ReduceTransferLength = AddItem(Advanced, "ReduceTransferLength",
-                                   QStringLiteral("Only Partially Retrieve 'Media Code'-Block  (Do NOT Enable This "
+                                   QStringLiteral("Only &Partially Retrieve 'Media Code'-Block  (Do NOT Enable This "
                                                   "Unless You Are Experiencing Problems)"));
     options->addMenu(Advanced);
-    ShowButtonMenu = AddItem(options, "ShowButtonMenu", QStringLiteral("Show Button Menu"));
+    ShowButtonMenu = AddItem(options, "ShowButtonMenu", QStringLiteral("&Show Button Menu"));
     bar->addMenu(options);
 
-    QMenu* online = AddMenu(bar, "OnLine1", QStringLiteral("On-Line"));
-    CheckForUpdateNow = AddItem(online, "CheckForUpdateNow", QStringLiteral("Check For 'Tavrel' Update Now"));
+    QMenu* online = AddMenu(bar, "OnLine1", QStringLiteral("O&n-Line"));
+    CheckForUpdateNow = AddItem(online, "CheckForUpdateNow", QStringLiteral("Check For 'Tavrel' Update &Now"));
     AutomaticallyCheckForUpdateOnStartup = AddItem(online, "AutomaticallyCheckForUpdateOnStartup",
-                                                   QStringLiteral("Check For 'Tavrel' Update Each Time On Start-Up"));
+                                                   QStringLiteral("Check For 'Tavrel' Update Each Time On Start-&Up"));
     BuildOnlineMenuItems(online);
     online->addSeparator()->setObjectName(QStringLiteral("N5"));
-    VisitTavrelWebSite = AddItem(online, "VisitTavrelWebSite", QStringLiteral("'Tavrel' Home Page"));
+    VisitTavrelWebSite = AddItem(online, "VisitTavrelWebSite", QStringLiteral("'Tavrel' &Home Page"));
     VisitTavrelWebSiteMirror =
-        AddItem(online, "VisitTavrelWebSiteMirror", QStringLiteral("'Tavrel' Home Page (Alternate Link)"));
+        AddItem(online, "VisitTavrelWebSiteMirror", QStringLiteral("'Tavrel' Home Page (&Alternate Link)"));
     online->addSeparator()->setObjectName(QStringLiteral("N2"));
-    E_Mail = AddItem(online, "E_Mail", QStringLiteral("E-mail The Author"));
+    E_Mail = AddItem(online, "E_Mail", QStringLiteral("E-&mail The Author"));
     bar->addMenu(online);
 
-    QMenu* help = AddMenu(bar, "ImportantInfo1", QStringLiteral("Help"));
-    ImportantInformation1 = AddItem(help, "ImportantInformation1", QStringLiteral("'Tavrel' Help"));
-    About = AddItem(help, "About", QStringLiteral("About"));
+    QMenu* help = AddMenu(bar, "ImportantInfo1", QStringLiteral("&Help"));
+    ImportantInformation1 = AddItem(help, "ImportantInformation1", QStringLiteral("'Tavrel' &Help"));
+    About = AddItem(help, "About", QStringLiteral("&About"));
     bar->addMenu(help);
 
     Exit->setIcon(QIcon(NamedBitmap("ID_MENU_EXIT_COLOUR")));

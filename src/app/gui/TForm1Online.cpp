@@ -20,14 +20,14 @@ namespace tavrel {
 void TForm1::BuildOnlineMenuItems(QMenu* online) {
     online->addSeparator()->setObjectName(QStringLiteral("N6"));
     SubmitDisc = online->addAction(
-        QStringLiteral("Submit Disc Information To %1 Media Forum...").arg(QStringLiteral(TAVREL_DATABASE_SITE_NAME)));
+        QStringLiteral("&Submit Disc Information To %1 Media Forum...").arg(QStringLiteral(TAVREL_DATABASE_SITE_NAME)));
     SubmitDisc->setObjectName(QStringLiteral("SubmitDisc"));
     SubmitDisc->setEnabled(false); // once an identification has completed
     LookUpdisc = online->addAction(
-        QStringLiteral("Look Up Disc In %1 Media Database").arg(QStringLiteral(TAVREL_DATABASE_SITE_NAME)));
+        QStringLiteral("&Look Up Disc In %1 Media Database").arg(QStringLiteral(TAVREL_DATABASE_SITE_NAME)));
     LookUpdisc->setObjectName(QStringLiteral("LookUpdisc"));
     VelmoraMediaForum =
-        online->addAction(QStringLiteral("%1 Media Forum").arg(QStringLiteral(TAVREL_DATABASE_SITE_NAME)));
+        online->addAction(QStringLiteral("%1 Media &Forum").arg(QStringLiteral(TAVREL_DATABASE_SITE_NAME)));
     VelmoraMediaForum->setObjectName(QStringLiteral("VelmoraMediaForum"));
     connect(SubmitDisc, &QAction::triggered, this, &TForm1::SubmitDiscClick);
     connect(LookUpdisc, &QAction::triggered, this, &TForm1::LookUpdiscClick);

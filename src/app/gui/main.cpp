@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     }
     tavrel::DriveCommands drive(tavrel::ChooseBackend(tavrel::BackendSettings::FromEnvironment()));
     tavrel::QtSettingsStore settings;
-    tavrel::TForm1 window(drive, settings, seams);
+    tavrel::TForm1 window(drive, settings, seams, tavrel::OnlineSetup::FromEnvironment(settings));
     window.show();
     return application.exec();
 }

@@ -154,7 +154,8 @@ std::vector<DeviceCandidate> SgIoBackend::OpenDevices() {
                 denied_.push_back(node);
                 notes_.push_back("=> " + node + " : permission denied (read-write access is needed)");
             } else if (explicitNodes_) {
-                const std::string text = node + " cannot be opened: " + std::strerror(error);
+                const std::string text =
+                    node + " cannot be opened: " + (error == ENOENT ? "there is no such node" : std::strerror(error));
                 notes_.push_back("=> " + text);
                 errors_.push_back(text);
             }

@@ -300,7 +300,11 @@ bool IsBareName(const std::string& name) {
 }
 
 std::string StemOf(const std::string& path) {
+#ifdef _WIN32
+    const std::size_t slash = path.find_last_of("/\\"); // both separators of a Windows path
+#else
     const std::size_t slash = path.find_last_of('/');
+#endif
     std::string stem = slash == std::string::npos ? path : path.substr(slash + 1);
     if (stem.size() > 5 && stem.ends_with(".json"))
         stem.resize(stem.size() - 5);

@@ -253,11 +253,7 @@ SendResult EmulatedDrive::Send(RequestBlock& request, std::span<std::uint8_t> tr
         request.Set(RequestLayout::Status, StatusError);
         request.Set(RequestLayout::HostAdapterStatus, TransportFailed);
         request.Set(RequestLayout::TargetStatus, TransportFailed);
-#ifdef _WIN32
-        systemError = 1167; // ERROR_DEVICE_NOT_CONNECTED
-#else
-        systemError = ENODEV;
-#endif
+        systemError = GoneDriveError;
         return SendResult::Finished;
     }
     if (profile_.LatencyMs != 0)

@@ -13,6 +13,14 @@
 
 namespace tavrel {
 
+// The system error of a device call to a drive that has gone away: ENODEV (19) on Linux,
+// ERROR_DEVICE_NOT_CONNECTED (1167) on Windows, as the real back-ends report it.
+#ifdef _WIN32
+constexpr std::uint32_t GoneDriveError = 1167;
+#else
+constexpr std::uint32_t GoneDriveError = 19;
+#endif
+
 // A drive that answers the program's commands from a profile. Replies are prepared once, so a command
 // copies bytes and allocates nothing. Allocation lengths are honoured exactly.
 class EmulatedDrive final : public Transport {

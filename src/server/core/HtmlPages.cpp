@@ -4,6 +4,7 @@
 
 #include "protocol/FormEncoding.h"
 #include "protocol/RecordKeys.h"
+#include "server/core/DiscMakers.h"
 #include "server/core/ExecLog.h"
 #include "text/OutsideText.h"
 
@@ -50,6 +51,14 @@ std::string Joined(const std::vector<std::string>& values) {
             break;
     }
     return joined;
+}
+
+// The manufacturer ID with the company it names beside it, when the maker table knows it.
+std::string ManufacturerCell(const DiscSummary& disc) {
+    std::string cell = Cell(disc.manufacturerId);
+    if (const std::optional<std::string> name = MakerNameOf(disc.discType, disc.manufacturerId))
+        cell.insert(cell.size() - 5, " <span class=\"maker\">(" + HtmlUtf8Text(*name) + ")</span>");
+    return cell;
 }
 
 const char* OrderName(DiscOrder order) {
@@ -105,11 +114,13 @@ std::string SearchForm(const DiscListQuery& query) {
 
 } // namespace
 
-std::string HtmlText(std::string_view windows1252) {
-    const std::string utf8 = DisplayText(windows1252);
+namespace {
+
+// A shown text (no control byte) with the five markup characters escaped.
+std::string Escaped(std::string_view shown) {
     std::string escaped;
-    escaped.reserve(utf8.size());
-    for (const char c : utf8) {
+    escaped.reserve(shown.size());
+    for (const char c : shown) {
         switch (c) {
         case '&':
             escaped += "&amp;";
@@ -133,6 +144,16 @@ std::string HtmlText(std::string_view windows1252) {
     return escaped;
 }
 
+} // namespace
+
+std::string HtmlText(std::string_view windows1252) {
+    return Escaped(DisplayText(windows1252));
+}
+
+std::string HtmlUtf8Text(std::string_view utf8) {
+    return Escaped(SafeUtf8Text(utf8));
+}
+
 std::string_view RatingText(std::string_view rating) {
     if (rating == protocol::Rating::Good)
         return "Good";
@@ -154,9 +175,9 @@ std::string DiscListPage(const std::vector<DiscSummary>& discs, const DiscListQu
                        "<th>None</th><th>Newest</th></tr>\n";
     for (const DiscSummary& disc : discs) {
         body += "<tr><td><a href=\"" + DiscAddress(disc.udi, 1) + "\">" + HtmlText(Cut(disc.udi)) + "</a></td>" +
-                Cell(disc.discType) + Cell(disc.manufacturerId) + Cell(disc.mediaTypeId) +
-                NumberCell(disc.submissions) + NumberCell(disc.good) + NumberCell(disc.average) + NumberCell(disc.bad) +
-                NumberCell(disc.noRating) + Cell(UtcTimeText(disc.newest)) + "</tr>\n";
+                Cell(disc.discType) + ManufacturerCell(disc) + Cell(disc.mediaTypeId) + NumberCell(disc.submissions) +
+                NumberCell(disc.good) + NumberCell(disc.average) + NumberCell(disc.bad) + NumberCell(disc.noRating) +
+                Cell(UtcTimeText(disc.newest)) + "</tr>\n";
     }
     body += "</table>\n" + Pager(query.page, total, [&query](std::int64_t page) { return ListAddress(query, page); });
     return Page("Media database", body);

@@ -13,6 +13,10 @@ namespace tavrel::server {
 // element text and as a quoted attribute value.
 std::string HtmlText(std::string_view windows1252);
 
+// The same escaping for a text that is UTF-8 already (a maker's name from the maker table), after
+// SafeUtf8Text.
+std::string HtmlUtf8Text(std::string_view utf8);
+
 // One page of the disc list (total: discs matching the query; negative: discs.size()), each disc linked to
 // its page, with the search form and links to the previous and next pages.
 std::string DiscListPage(const std::vector<DiscSummary>& discs, const DiscListQuery& query = {},

@@ -2,6 +2,7 @@
 // JSON rendering of the disc list and a disc's submissions.
 #include "server/core/JsonPages.h"
 
+#include "server/core/DiscMakers.h"
 #include "server/core/ExecLog.h"
 #include "text/OutsideText.h"
 
@@ -59,6 +60,12 @@ json Submission(const SubmissionView& view, bool whole) {
             {"drive_write_speeds", Speeds(view.driveSpeeds)}};
 }
 
+// The company the ID names (the shipped maker table), or null.
+json ManufacturerName(const DiscSummary& disc) {
+    const std::optional<std::string> name = MakerNameOf(disc.discType, disc.manufacturerId);
+    return name ? json(*name) : json(nullptr);
+}
+
 std::string Dump(const json& value) {
     // Every text went through the Windows-1252 conversion, so it is valid UTF-8; replace just in case.
     return value.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
@@ -84,6 +91,7 @@ std::string DiscListJson(const std::vector<DiscSummary>& discs, std::int64_t pag
             {{"udi", CutText(disc.udi)},
              {"disc_type", CutText(disc.discType)},
              {"manufacturer_id", CutText(disc.manufacturerId)},
+             {"manufacturer_name", ManufacturerName(disc)},
              {"media_type_id", CutText(disc.mediaTypeId)},
              {"submissions", disc.submissions},
              {"ratings", {{"good", disc.good}, {"average", disc.average}, {"bad", disc.bad}, {"none", disc.noRating}}},

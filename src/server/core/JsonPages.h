@@ -10,7 +10,8 @@
 
 namespace tavrel::server {
 
-// {"discs":[{"udi","disc_type","manufacturer_id","media_type_id","submissions","ratings":{...},"newest"}],
+// {"discs":[{"udi","disc_type","manufacturer_id","manufacturer_name",
+//  "media_type_id","submissions","ratings":{...},"newest"}],
 //  "total","page","pages"}; texts cut to ShownTextBytes. total negative: discs.size().
 std::string DiscListJson(const std::vector<DiscSummary>& discs, std::int64_t page = 1, std::int64_t total = -1);
 

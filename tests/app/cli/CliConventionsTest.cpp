@@ -42,9 +42,10 @@ TEST(CliConventions, ColourFollowsTheChoiceNoColorAndTheTerminal) {
         run.Style.NoColourVariable = row.noColor;
         run.Terminal = row.terminal;
         ASSERT_EQ(run({"identify", "--simulate", "cd-in-writer", std::string("--color=") + row.colour}), 4);
-        EXPECT_EQ(HasEscape(run.Out.str()), row.escapes)
+        // The status lines, where the colours are, go to stderr; the terminal is stderr's.
+        EXPECT_EQ(HasEscape(run.Err.str()), row.escapes)
             << row.colour << " NO_COLOR=" << row.noColor << " terminal=" << row.terminal;
-        EXPECT_FALSE(HasEscape(run.Err.str()) && !row.escapes);
+        EXPECT_FALSE(HasEscape(run.Out.str()));
     }
     EXPECT_TRUE(cli::NoColourRequested("1"));
     EXPECT_FALSE(cli::NoColourRequested(""));
@@ -100,7 +101,7 @@ TEST(CliConventions, ReportShowsTheDriveWriteSpeedsUnlessBrief) {
 TEST(CliConventions, DeviceNamesTheOnlyNodeToOpen) {
     CliRun missing;
     EXPECT_EQ(missing({"identify", "--device", "/dev/tavrel-missing-sr7"}), 2);
-    EXPECT_NE(missing.Err.str().find("/dev/tavrel-missing-sr7 cannot be opened: No such file or directory"),
+    EXPECT_NE(missing.Err.str().find("/dev/tavrel-missing-sr7 cannot be opened: there is no such node"),
               std::string::npos)
         << missing.Err.str();
 
@@ -145,4 +146,99 @@ TEST(CliConventions, EachCommandsHelpListsItsExitCodes) {
         EXPECT_NE(out.find(own), std::string::npos) << command;
         EXPECT_NE(out.find("\n  64  the command line is wrong"), std::string::npos) << command;
     }
+}
+
+// The habits of the field's tools: the node as the last word, -V, -v repeated for more detail.
+TEST(CliConventions, NodeAsArgumentVersionAndVerbosity) {
+    CliRun positional, named;
+    EXPECT_EQ(positional({"identify", "/dev/tavrel-missing-sr7"}), 2);
+    EXPECT_EQ(named({"identify", "--device", "/dev/tavrel-missing-sr7"}), 2);
+    EXPECT_EQ(positional.Err.str(), named.Err.str());
+    EXPECT_NE(positional.Err.str().find("/dev/tavrel-missing-sr7 cannot be opened: there is no such node"),
+              std::string::npos);
+    for (const std::vector<std::string>& both :
+         {std::vector<std::string>{"identify", "/dev/sr0", "--device", "/dev/sr1"},
+          std::vector<std::string>{"identify", "/dev/sr0", "--simulate", "dvd+r"},
+          std::vector<std::string>{"identify", "/dev/sr0", "--drive", "2"}}) {
+        CliRun call;
+        EXPECT_EQ(call(both), 64) << both[2];
+        EXPECT_EQ(call.Out.str(), "");
+    }
+
+    for (const char* flag : {"-V", "--version"}) {
+        CliRun version;
+        EXPECT_EQ(version({flag}), 0);
+        EXPECT_EQ(version.Out.str(), "tavrel-cli 3.2.2 (V3.2 Build#2 [DEC-5-2003])\n") << flag;
+    }
+
+    // Without -v no debug log; -v the commands summarised; -vv (and --trace) with their data bytes.
+    struct Row {
+        std::vector<std::string> flags;
+        bool debugLog;
+        bool dataBytes;
+    };
+    const Row rows[] = {
+        {{}, false, false},    {{"-v"}, true, false},      {{"--verbose"}, true, false},
+        {{"-vv"}, true, true}, {{"-v", "-v"}, true, true}, {{"--trace"}, true, true},
+    };
+    for (const Row& row : rows) {
+        CliRun run;
+        std::vector<std::string> args{"identify", "--quiet", "--simulate", "dvd+r"};
+        args.insert(args.end(), row.flags.begin(), row.flags.end());
+        ASSERT_EQ(run(args), 0);
+        const std::string err = run.Err.str();
+        const std::string flags = row.flags.empty() ? "(none)" : row.flags[0];
+        EXPECT_EQ(err.find("** CDB (") != std::string::npos, row.debugLog) << flags;
+        // The data of READ DVD STRUCTURE's reply, as the trace's hex listing shows it.
+        EXPECT_EQ(err.find("0000 : ") != std::string::npos, row.dataBytes) << flags << "\n" << err.substr(0, 3000);
+    }
+}
+
+// A node that is not a drive: nothing on stdout, the reason in words (no error number) on the last line.
+TEST(CliConventions, NodeThatIsNoDriveSaysWhyLast) {
+    CliRun run;
+    EXPECT_EQ(run({"identify", "/dev/null"}), 2);
+    EXPECT_EQ(run.Out.str(), "");
+    const std::string err = run.Err.str();
+    EXPECT_EQ(err.substr(err.rfind('\n', err.size() - 2) + 1),
+              "tavrel-cli: no supported DVD writer was found: /dev/null is not usable: INQUIRY failed: "
+              "Inappropriate ioctl for device.\n")
+        << err;
+    EXPECT_EQ(err.find("/dev/null is not usable"), err.rfind("/dev/null is not usable")) << "said once:\n" << err;
+    EXPECT_EQ(err.find("(0019)"), std::string::npos);
+}
+
+// The cause on the last line when no writer is found, from what the scan met.
+TEST(CliConventions, NoWriterCauseInWords) {
+    struct Row {
+        const char* name;
+        std::vector<cli::DeniedNode> denied;
+        std::vector<std::string> errors;
+        int devices;
+        const char* cause;
+    };
+    const Row rows[] = {
+        {"node of a group",
+         {{"/dev/sr0", "cdrom"}},
+         {},
+         0,
+         "permission denied on /dev/sr0 (read-write access is needed; join the group 'cdrom': sudo adduser $USER "
+         "cdrom, then log in again)"},
+        {"owner unknown", {{"/dev/sr1", ""}}, {}, 0, "permission denied on /dev/sr1 (read-write access is needed)"},
+        {"denied and missing",
+         {{"/dev/sr0", "cdrom"}},
+         {"/dev/sr9 cannot be opened: there is no such node"},
+         0,
+         "permission denied on /dev/sr0 (read-write access is needed; join the group 'cdrom': sudo adduser $USER "
+         "cdrom, then log in again); /dev/sr9 cannot be opened: there is no such node"},
+        {"nothing at all",
+         {},
+         {},
+         0,
+         "no CD/DVD device was found (name the writer's node: tavrel-cli identify /dev/sr0)"},
+        {"one reader", {}, {}, 1, "the one CD/DVD device found cannot write DVD+R/+RW or DVD-R/-RW"},
+        {"two readers", {}, {}, 2, "none of the 2 CD/DVD devices found can write DVD+R/+RW or DVD-R/-RW"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(cli::NoWriterCause(row.denied, row.errors, row.devices), row.cause) << row.name;
 }

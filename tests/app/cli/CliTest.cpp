@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,38 +14,60 @@
 using namespace tavrel;
 using namespace tavrel::test;
 
+// Status lines go to stderr, the report to stdout; a failure ends stderr with one line naming its cause.
 TEST(Cli, ExitCodesByDisc) {
     struct Row {
         const char* profile;
         int exit;
         const char* lastStatus;
+        const char* lastErrLine; // the status line itself on success
     };
     const Row rows[] = {
-        {"dvd+r", 0, "Disc Identification Completed Successfully"},
-        {"dvd-rw", 0, "Disc Identification Completed Successfully"},
-        {"blank-dvd+r-no-adip", 1, "Disc Identification Did Not Complete Successfully"},
-        {"empty-writer", 3, "Unable To Initialize Disc : Not ready - Medium not present [02/3A/00]"},
-        {"cd-in-writer", 4, "Disc Identification Requires DVD+R/+RW or DVD-R/-RW Media And Matching Writer"},
-        {"dvd-rom-reader", 2, "Disc Identification Requires A DVD+R/+RW or DVD-R/-RW Writer"},
+        {"dvd+r", 0, "Disc Identification Completed Successfully", nullptr},
+        {"dvd-rw", 0, "Disc Identification Completed Successfully", nullptr},
+        {"blank-dvd+r-no-adip", 1, "Disc Identification Did Not Complete Successfully",
+         "tavrel-cli: the disc was not identified: the disc's identification block could not be read or decoded."},
+        {"empty-writer", 3, "Unable To Initialize Disc : Not ready - Medium not present [02/3A/00]",
+         "tavrel-cli: the disc was not identified: there is no disc in the writer."},
+        {"cd-in-writer", 4, "Disc Identification Requires DVD+R/+RW or DVD-R/-RW Media And Matching Writer",
+         "tavrel-cli: the disc was not identified: the medium is not a DVD+R/+RW or DVD-R/-RW the writer can write."},
+        {"dvd-rom-reader", 2, "Disc Identification Requires A DVD+R/+RW or DVD-R/-RW Writer",
+         "tavrel-cli: no supported DVD writer was found: the one CD/DVD device found cannot write DVD+R/+RW or "
+         "DVD-R/-RW."},
     };
     for (const Row& row : rows) {
         CliRun cli;
         EXPECT_EQ(cli.Run({"identify", "--simulate", row.profile}), row.exit) << row.profile;
-        EXPECT_NE(cli.Out.str().find(std::string("] ") + row.lastStatus + "\n"), std::string::npos) << row.profile;
-        EXPECT_EQ(cli.Err.str().empty(), row.exit == 0) << row.profile << ": " << cli.Err.str();
+        const std::string err = cli.Err.str();
+        EXPECT_NE(err.find(std::string("] ") + row.lastStatus + "\n"), std::string::npos) << row.profile;
+        EXPECT_EQ(cli.Out.str().find("] "), std::string::npos) << row.profile << ": no status line on stdout";
+        const std::size_t lastLine = err.rfind('\n', err.size() - 2) + 1;
+        if (row.lastErrLine) {
+            EXPECT_EQ(err.substr(lastLine), std::string(row.lastErrLine) + "\n") << row.profile;
+        }
+        EXPECT_EQ(err.find("tavrel-cli: "), row.exit == 0 ? std::string::npos : lastLine)
+            << row.profile << ": the cause is said once, last:\n"
+            << err;
     }
 }
 
 TEST(Cli, IdentifyPrintsTheStatusLogThenTheReport) {
     CliRun cli;
     ASSERT_EQ(cli.Run({"identify", "--brief", "--simulate", "dvd+r"}), 0);
+    std::istringstream err(cli.Err.str());
+    std::vector<std::string> status;
+    for (std::string line; std::getline(err, line);)
+        status.push_back(line);
+    EXPECT_EQ(status.at(0).substr(10), " Tavrel V3.2");
+    EXPECT_EQ(status.at(2).substr(11), "Simulated Drive Interface Successfully Initialized");
     const auto lines = cli.OutLines();
-    EXPECT_EQ(lines.at(0).substr(10), " Tavrel V3.2");
-    EXPECT_EQ(lines.at(2).substr(11), "Simulated Drive Interface Successfully Initialized");
+    EXPECT_EQ(lines.at(0), "") << "the report alone on stdout";
     const auto report = std::find(lines.begin(), lines.end(), std::string(74, '-'));
     ASSERT_NE(report, lines.end());
     EXPECT_EQ(*(report + 1), "Unique Disc Identifier : [DVD+R:RICOHJPN-R03-002]");
-    EXPECT_EQ(lines.back(), std::string(74, '-'));
+    // The report block ends as it always did; the maker's name (maker table row dvd+ RICOHJPN) follows it.
+    EXPECT_EQ(lines.at(lines.size() - 2), std::string(74, '-'));
+    EXPECT_EQ(lines.back(), "Manufacturer (from its ID) : Ricoh Company, Ltd.");
     EXPECT_EQ(cli.Settings.Values["IdentifyCount"], "1");
 }
 
@@ -66,6 +89,7 @@ TEST(Cli, JsonIsOneDocumentOnStdout) {
     const nlohmann::json document = nlohmann::json::parse(cli.Out.str());
     EXPECT_EQ(document["outcome"], "identified");
     EXPECT_EQ(document["disc_family"], "dvd_plus");
+    EXPECT_EQ(document["manufacturer_name"], "Ricoh Company, Ltd.");
     EXPECT_EQ(document["fields"]["unique_disc_id"]["text"], "[DVD+R:RICOHJPN-R03-002]");
     EXPECT_EQ(document["fields"]["recording_speeds"]["text"], "[2.4x - 4x - 8x]");
     EXPECT_EQ(document["record"][0]["key"], "TEMPLATE_VERSION");
@@ -89,7 +113,7 @@ TEST(Cli, AdvancedOptionsForOneRun) {
 TEST(Cli, SpinningDiscWaitsWithoutBlocking) {
     CliRun cli;
     ASSERT_EQ(cli.Run({"identify", "--simulate", "slow-spin-up"}), 0);
-    const std::string out = cli.Out.str();
+    const std::string out = cli.Err.str();
     EXPECT_NE(out.find("Waiting For Drive To Initialize Disc..."), std::string::npos);
     EXPECT_EQ(out.find("Waiting For Drive To Initialize Disc..."),
               out.rfind("Waiting For Drive To Initialize Disc..."));
@@ -126,10 +150,39 @@ TEST(Cli, UsageErrors) {
     EXPECT_NE(version.Out.str().find("3.2"), std::string::npos);
 }
 
+// A --simulate that names no profile is a wrong command line: the message says what was looked for and
+// which profiles are shipped.
 TEST(Cli, UnreadableProfileIsNamed) {
-    CliRun cli;
-    EXPECT_EQ(cli.Run({"identify", "--simulate", "no-such-profile"}), 2);
-    EXPECT_NE(cli.Err.str().find("profile no-such-profile cannot be read"), std::string::npos);
+    const std::string folder = TAVREL_TEST_PROFILE_DIR;
+    struct Row {
+        const char* given;
+        std::string lookedFor;
+    };
+    const Row rows[] = {
+        {"no-such-profile", folder + "/no-such-profile.json"},
+        {"/tavrel-no-such-folder/drive.json", "the file /tavrel-no-such-folder/drive.json"},
+    };
+    for (const Row& row : rows) {
+        for (const char* command : {"identify", "list", "capture"}) {
+            CliRun cli;
+            std::vector<std::string> args{command, "--simulate", row.given, "--json"};
+            if (std::string(command) != "identify")
+                args.pop_back();
+            if (std::string(command) == "capture")
+                args.push_back("-");
+            EXPECT_EQ(cli.Run(args), 64) << command << " " << row.given;
+            EXPECT_EQ(cli.Out.str(), "") << command << " " << row.given;
+            const std::string err = cli.Err.str();
+            EXPECT_EQ(err.rfind(std::string("tavrel-cli: --simulate ") + row.given + ": profile " + row.given +
+                                    " cannot be read (looked for " + row.lookedFor + ")",
+                                0),
+                      0u)
+                << err;
+            EXPECT_NE(err.find("; the shipped profiles are: "), std::string::npos) << err;
+            EXPECT_NE(err.find(", dvd+r, dvd+r-dl, "), std::string::npos) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        }
+    }
 }
 
 TEST(Cli, WrongDeviceNodesGiveAClearMessage) {
@@ -139,11 +192,11 @@ TEST(Cli, WrongDeviceNodesGiveAClearMessage) {
     CliRun notADevice;
     EXPECT_EQ(notADevice.Run({"identify"}, {file.string()}), 2);
     EXPECT_NE(notADevice.Err.str().find("no supported DVD writer"), std::string::npos);
-    EXPECT_NE(notADevice.Out.str().find("No Supported Drives Found (Out Of 0 Available Drives)"), std::string::npos);
+    EXPECT_NE(notADevice.Err.str().find("No Supported Drives Found (Out Of 0 Available Drives)"), std::string::npos);
 
     CliRun missing;
     EXPECT_EQ(missing.Run({"list"}, {"/dev/tavrel-missing-node"}), 2);
-    EXPECT_NE(missing.Err.str().find("/dev/tavrel-missing-node cannot be opened: No such file or directory"),
+    EXPECT_NE(missing.Err.str().find("/dev/tavrel-missing-node cannot be opened: there is no such node"),
               std::string::npos);
 }
 
@@ -204,7 +257,6 @@ TEST(Cli, JsonIsPrintedForEveryEnd) {
     };
     const Row rows[] = {
         {{"identify", "--json", "--simulate", "dvd-rom-reader"}, 2, "no-supported-drive"},
-        {{"identify", "--json", "--simulate", "no-such-profile"}, 2, "no-supported-drive"},
         {{"identify", "--json", "--drive", "2", "--simulate", "dvd+r"}, 64, "no-such-drive"},
         {{"identify", "--json", "--simulate", "empty-writer"}, 3, "no-disc"},
         {{"identify", "--json", "--simulate", "cd-in-writer"}, 4, "unsupported-medium"},
@@ -217,6 +269,33 @@ TEST(Cli, JsonIsPrintedForEveryEnd) {
         EXPECT_EQ(document["outcome"], row.outcome);
         EXPECT_EQ(document["exit_code"], row.exit);
         EXPECT_FALSE(document["status"].empty()) << row.outcome;
+        ASSERT_TRUE(document.contains("manufacturer_name")) << row.outcome;
+        EXPECT_TRUE(document["manufacturer_name"].is_null()) << row.outcome;
+    }
+}
+
+// The maker's name is shown beside the ID only: the record, the status lines and the report block of
+// the command-line tool are those of a build without it.
+TEST(Cli, MakerNameStaysOutOfTheRecordStatusAndReport) {
+    for (const char* profile : {"dvd+r", "dvd-r"}) {
+        CliRun record;
+        ASSERT_EQ(record.Run({"identify", "--record", "--simulate", profile}), 0);
+        EXPECT_EQ(record.Out.str().find("Mitsubishi"), std::string::npos) << profile;
+        EXPECT_EQ(record.Out.str().find("Ricoh Company"), std::string::npos) << profile;
+        EXPECT_EQ(record.Err.str().find("INFO : Manufacturer"), std::string::npos) << profile;
+        CliRun report;
+        ASSERT_EQ(report.Run({"identify", "--simulate", profile}), 0);
+        const auto lines = report.OutLines();
+        const auto name = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("Manufacturer (from", 0) == 0;
+        });
+        ASSERT_NE(name, lines.end()) << profile;
+        EXPECT_EQ(*(name - 1), std::string(74, '-')) << profile; // right after the report block
+        EXPECT_EQ(
+            std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.find("Manufacturer (") != std::string::npos; }),
+            1)
+            << profile;
     }
 }
 
@@ -268,10 +347,13 @@ TEST(Cli, DriveThatGoesAwayExitsWithDriveError) {
         R"({"drive": {"features": {"2B": {"current": true, "write": true}}}, "readiness": {"goneAfter": 5}})");
     CliRun cli;
     EXPECT_EQ(cli.Run({"identify", "--simulate", profile}), 5);
-    EXPECT_NE(
-        cli.Out.str().find("] ERROR : Drive sim:tavrel-cli-test-gone Stopped Responding : (0013) No such device\n"),
-        std::string::npos)
-        << cli.Out.str();
+    // Said once, on the last line, with the drive's name.
+    const std::string identifyErr = cli.Err.str();
+    EXPECT_EQ(identifyErr.find("Stopped Responding"), std::string::npos) << identifyErr;
+    EXPECT_EQ(identifyErr.substr(identifyErr.rfind('\n', identifyErr.size() - 2) + 1),
+              "tavrel-cli: the disc was not identified: the drive sim:tavrel-cli-test-gone stopped responding: No "
+              "such device.\n")
+        << identifyErr;
 
     CliRun json;
     EXPECT_EQ(json.Run({"identify", "--json", "--simulate", profile}), 5);
@@ -281,10 +363,11 @@ TEST(Cli, DriveThatGoesAwayExitsWithDriveError) {
     CliRun capture;
     EXPECT_EQ(capture.Run({"capture", file.string(), "--simulate", profile}), 5);
     const std::string err = capture.Err.str();
-    EXPECT_NE(err.find("tavrel-cli: 12 (Inquiry): (0013) No such device\n"), std::string::npos) << err;
-    EXPECT_NE(err.find("tavrel-cli: 00 (Test Unit Ready): (0013) No such device\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("tavrel-cli: 12 (Inquiry): No such device\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("tavrel-cli: 00 (Test Unit Ready): No such device\n"), std::string::npos) << err;
     EXPECT_NE(err.find("tavrel-cli: the drive could not be read"), std::string::npos) << err;
     EXPECT_EQ(capture.Out.str().find("Profile written"), std::string::npos);
+    EXPECT_EQ(capture.Err.str().find("Profile written"), std::string::npos);
     std::ifstream written(file);
     const nlohmann::json captured = nlohmann::json::parse(written, nullptr, false);
     ASSERT_TRUE(captured.is_object());

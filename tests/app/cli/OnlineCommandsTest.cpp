@@ -11,7 +11,15 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <cctype>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 
 using namespace tavrel;
@@ -25,6 +33,7 @@ protected:
     ScriptedReply SubmitReply{200, "SUBMIT_STATUS=PASS"};
     QByteArray VersionReply = "CURRENTVERSION=3.2";
     std::function<bool(const std::string&)> AskYesNo;
+    std::optional<OnlineEndpoints> Endpoints; // the server at Http.Base() when empty
 
     void SetUp() override {
         Http.Respond = [this](const HttpRequest& request) {
@@ -39,7 +48,7 @@ protected:
         Configure = [this](cli::CliEnvironment& environment) {
             // The production client and event loop, ticked every 20 ms instead of every second.
             environment.Online = OnlineSetup::FromEnvironment();
-            environment.Online.Endpoints = OnlineEndpoints::AtServer(Http.Base());
+            environment.Online.Endpoints = Endpoints ? *Endpoints : OnlineEndpoints::AtServer(Http.Base());
             environment.Online.PollInterval = std::chrono::milliseconds(20);
             environment.AskYesNo = AskYesNo;
         };
@@ -127,7 +136,8 @@ TEST_F(OnlineCli, AServerThatNeverAnswersEndsAtTheTimeout) {
     clock.start();
     EXPECT_EQ(Run({"submit", "--simulate", "dvd+r", "--rating", "bad", "--timeout", "1"}), 12);
     EXPECT_LT(clock.elapsed(), 5000);
-    EXPECT_EQ(LastLine(Out), "ERROR - Server Did Not Respond. Please Try Again Later.");
+    EXPECT_EQ(Out.str(), "");
+    EXPECT_EQ(LastLine(Err), "tavrel-cli: no answer from the server within 1 seconds.");
 }
 
 TEST_F(OnlineCli, RemarksAndRatingsThatCannotTravelAreUsageErrors) {
@@ -146,8 +156,9 @@ TEST_F(OnlineCli, RemarksAndRatingsThatCannotTravelAreUsageErrors) {
 TEST_F(OnlineCli, CheckVersionFollowsTheThrottle) {
     VersionReply = "CURRENTVERSION=3.2";
     EXPECT_EQ(Run({"check-version"}), 0) << Err.str();
-    EXPECT_NE(Out.str().find("This Version Of 'Tavrel' Is Up-To-Date"), std::string::npos);
+    EXPECT_EQ(Out.str(), "This Version Of 'Tavrel' Is Up-To-Date\n");
     EXPECT_EQ(Run({"check-version"}), 21);
+    EXPECT_EQ(Out.str(), "Internet Version Check Postponed Since Last Check Happened Less Than 1 Hour Ago\n");
     Settings.Values.erase("SecondsElapsedAtLastCheck");
     VersionReply = "CURRENTVERSION=4.0";
     EXPECT_EQ(Run({"check-version"}), 20);
@@ -155,6 +166,162 @@ TEST_F(OnlineCli, CheckVersionFollowsTheThrottle) {
     VersionReply = "nothing";
     Http.Respond = [](const HttpRequest&) { return ScriptedReply{200, "", true}; };
     EXPECT_EQ(Run({"check-version", "--timeout", "1"}), 12);
+}
+
+// Without a server address nothing is sent: one line says how to configure the services.
+TEST_F(OnlineCli, NoServerAddressSendsNothingAndSaysHowToConfigure) {
+    Endpoints = OnlineEndpoints{};
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"check-version"},
+          std::vector<std::string>{"submit", "--simulate", "dvd+r", "--rating", "good"}}) {
+        EXPECT_EQ(Run(args), 14) << args[0];
+        EXPECT_EQ(Out.str(), "") << args[0];
+        EXPECT_EQ(LastLine(Err), "tavrel-cli: the online services are not configured: set TAVREL_SERVER or the "
+                                 "setting ServerAddress to the server's address.")
+            << args[0];
+    }
+    EXPECT_TRUE(Http.Received.empty());
+    EXPECT_EQ(Run({"submit", "--simulate", "dvd+r", "--rating", "good", "--dry-run"}), 0) << "nothing is sent";
+}
+
+// A server that cannot be reached is named as the cause, not as a server without a status.
+TEST_F(OnlineCli, AServerThatCannotBeReachedIsTheCause) {
+    Endpoints = OnlineEndpoints::AtServer(LoopbackHttpServer::RefusingBase());
+    EXPECT_EQ(Run({"submit", "--simulate", "dvd+r", "--rating", "good", "--timeout", "20"}), 12);
+    EXPECT_EQ(Out.str(), "");
+    EXPECT_EQ(LastLine(Err).rfind("tavrel-cli: the server could not be reached: connection refused by 127.0.0.1:", 0),
+              0u)
+        << Err.str();
+    EXPECT_EQ(Err.str().find("Did Not Respond"), std::string::npos);
+    // Not stored: the disc may be sent again without --yes.
+    Endpoints = OnlineEndpoints::AtServer(Http.Base());
+    EXPECT_EQ(Run({"submit", "--simulate", "dvd+r", "--rating", "good"}), 0) << Err.str();
+}
+
+// The submission's body stays with its origin: a redirect elsewhere is not followed, one within is.
+TEST_F(OnlineCli, ARedirectToAnotherOriginIsNotFollowedWithTheBody) {
+    LoopbackHttpServer elsewhere;
+    elsewhere.Respond = [](const HttpRequest&) { return ScriptedReply{200, "SUBMIT_STATUS=PASS"}; };
+    SubmitReply =
+        ScriptedReply{307, "moved", false, 0,
+                      QByteArray::fromStdString("Location: " + elsewhere.Base() + "my_php/redirect_post_fast.php\r\n")};
+    EXPECT_EQ(Run({"submit", "--simulate", "dvd+r", "--rating", "good", "--timeout", "20"}), 12);
+    EXPECT_TRUE(elsewhere.Received.empty()) << "the record went to another server";
+    EXPECT_NE(LastLine(Err).find("redirected the post to another origin (" + elsewhere.Base()), std::string::npos)
+        << Err.str();
+
+    // Within the origin the post follows with its body, as before.
+    Http.Respond = [this](const HttpRequest& request) {
+        if (request.Target == "/my_php/redirect_post_fast.php")
+            return ScriptedReply{307, "moved", false, 0, "Location: /moved/redirect_post_fast.php\r\n"};
+        if (request.Target == "/moved/redirect_post_fast.php")
+            return ScriptedReply{200, "SUBMIT_STATUS=PASS"};
+        return ScriptedReply{200, VersionReply};
+    };
+    EXPECT_EQ(Run({"submit", "--simulate", "dvd+r", "--rating", "bad", "--yes", "--timeout", "20"}), 0) << Err.str();
+    ASSERT_EQ(Posts().size(), 3u); // the first run's, then this run's twice
+    EXPECT_EQ(Posts()[1], Posts()[2]);
+    EXPECT_EQ(Http.Received.back().Target, "/moved/redirect_post_fast.php");
+}
+
+// A self-signed certificate for 127.0.0.1 made with openssl in the test's own folder.
+struct SelfSignedCertificate {
+    QTemporaryDir Folder;
+    QString CertFile = Folder.filePath("cert.pem");
+    QString KeyFile = Folder.filePath("key.pem");
+    bool Made = false;
+
+    SelfSignedCertificate() {
+        QProcess openssl;
+        openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                                  "-keyout", KeyFile, "-out", CertFile, "-days", "2", "-subj", "/CN=127.0.0.1",
+                                  "-addext", "subjectAltName=IP:127.0.0.1"});
+        Made = openssl.waitForFinished(30000) && openssl.exitCode() == 0;
+    }
+    QSslConfiguration ServerConfiguration() const {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        QFile cert(CertFile), key(KeyFile);
+        if (cert.open(QIODevice::ReadOnly))
+            tls.setLocalCertificate(QSslCertificate(cert.readAll(), QSsl::Pem));
+        if (key.open(QIODevice::ReadOnly))
+            tls.setPrivateKey(QSslKey(key.readAll(), QSsl::Ec, QSsl::Pem));
+        return tls;
+    }
+};
+
+// A self-hosted server with its own certificate: refused as not trusted, and reached once --ca-file or
+// TAVREL_CA_FILE names the certificate. Certificate errors are never ignored.
+TEST_F(OnlineCli, AServersOwnCertificateIsTrustedOnlyWhenNamed) {
+    SelfSignedCertificate certificate;
+    ASSERT_TRUE(certificate.Made);
+    LoopbackHttpServer https(certificate.ServerConfiguration());
+    https.Respond = [](const HttpRequest& request) {
+        return ScriptedReply{200, request.Method == "POST" ? "SUBMIT_STATUS=PASS" : "CURRENTVERSION=3.2"};
+    };
+    Endpoints = OnlineEndpoints::AtServer(https.Base());
+
+    EXPECT_EQ(Run({"submit", "--simulate", "dvd+r", "--rating", "good", "--timeout", "20"}), 12);
+    EXPECT_EQ(Out.str(), "");
+    EXPECT_EQ(LastLine(Err).rfind("tavrel-cli: the server could not be reached: certificate not trusted: ", 0), 0u)
+        << Err.str();
+    EXPECT_NE(LastLine(Err).find("self-signed"), std::string::npos) << Err.str();
+    EXPECT_TRUE(https.Received.empty());
+    EXPECT_EQ(Run({"check-version", "--timeout", "20"}), 12);
+    EXPECT_EQ(LastLine(Err).rfind("tavrel-cli: the server could not be reached: certificate not trusted: ", 0), 0u)
+        << Err.str();
+
+    const std::string caFile = certificate.CertFile.toStdString();
+    EXPECT_EQ(Run({"submit", "--simulate", "dvd+r", "--rating", "good", "--timeout", "20", "--ca-file", caFile}), 0)
+        << Err.str();
+    EXPECT_EQ(LastLine(Out), "SUCCESSFUL - Server Returned 'GOOD'-Status.");
+    ASSERT_TRUE(qputenv("TAVREL_CA_FILE", caFile.c_str()));
+    EXPECT_EQ(Run({"check-version", "--timeout", "20"}), 0) << Err.str();
+    qunsetenv("TAVREL_CA_FILE");
+
+    // A file without a certificate is a wrong command line, not a reason to trust anything.
+    EXPECT_EQ(Run({"check-version", "--ca-file", certificate.KeyFile.toStdString()}), 64);
+    EXPECT_EQ(LastLine(Err),
+              "tavrel-cli: --ca-file " + certificate.KeyFile.toStdString() + " holds no PEM certificate.");
+    EXPECT_EQ(Run({"check-version", "--ca-file", certificate.Folder.filePath("none.pem").toStdString()}), 64);
+}
+
+// RFC 3986 6.2.2.2: a percent-encoded unreserved character (letter, digit, "-", ".", "_", "~") is the same
+// URI as the character itself. Qt's URL class decodes them before sending; this is that normalisation.
+std::string DecodeUnreserved(const std::string& text) {
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            const int byte = std::stoi(text.substr(i + 1, 2), nullptr, 16);
+            if (std::isalnum(byte) || byte == '-' || byte == '.' || byte == '_' || byte == '~') {
+                result += char(byte);
+                i += 2;
+                continue;
+            }
+        }
+        result += text[i];
+    }
+    return result;
+}
+
+// What a server receives of the counter query: the form encoding's %2D (and %2E, %5F) arrive as the
+// equivalent "-" (RFC 3986 6.2.2.2); every other escape arrives as written, so a server that decodes
+// the query once gets the same values. The Look Up address goes through the same URL class.
+TEST_F(OnlineCli, TheCounterQueryArrivesAsAnEquivalentOfItsEncoding) {
+    Settings.Values["InstallationID"] = "{0A1B2C3D-0000-1111-2222-333344445555}";
+    Settings.Values["IdentifyCount"] = "5";
+    EXPECT_EQ(Run({"check-version"}), 0) << Err.str();
+    ASSERT_FALSE(Http.Received.empty());
+    const std::string written = "/my_php/process_counters.php?V=32B2&B=1&I=%7B0A1B2C3D%2D0000%2D1111%2D2222"
+                                "%2D333344445555%7D&C=5";
+    EXPECT_EQ(Http.Received.front().Target.toStdString(), DecodeUnreserved(written));
+    EXPECT_EQ(Http.Received.front().Target.toStdString(),
+              "/my_php/process_counters.php?V=32B2&B=1&I=%7B0A1B2C3D-0000-1111-2222-333344445555%7D&C=5");
+
+    const QByteArray lookUp = "https://db.example.net/scriptname.php?UDI=DVD%2BR%3ARICOHJPN%2DR03%2D002%2E0%5F";
+    EXPECT_EQ(QUrl::fromEncoded(lookUp, QUrl::StrictMode).toEncoded().toStdString(),
+              DecodeUnreserved(lookUp.toStdString()));
+    EXPECT_EQ(QUrl::fromEncoded(lookUp, QUrl::StrictMode).toEncoded().toStdString(),
+              "https://db.example.net/scriptname.php?UDI=DVD%2BR%3ARICOHJPN-R03-002.0_");
 }
 
 } // namespace

@@ -329,7 +329,7 @@ TEST(IdentificationRun, DriveThatGoesAwayIsNamedAfterTheRunsLines) {
         const auto& lines = rig.State.Log.Window(LogWindowId::Status).Lines();
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[lines.size() - 2].Text, row.lastRunLine) << row.phase;
-        EXPECT_EQ(lines.back().Text, "ERROR : Drive sim:dvd+r Stopped Responding : (0013) No such device") << row.phase;
+        EXPECT_EQ(lines.back().Text, "ERROR : Drive sim:dvd+r Stopped Responding : No such device") << row.phase;
         EXPECT_EQ(lines.back().TextColour, Colour::Red) << row.phase;
         EXPECT_EQ(rig.State.Log.StatusColour, Colour::Black);
         EXPECT_TRUE(rig.State.MayClose);

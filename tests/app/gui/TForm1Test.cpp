@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QProcess>
@@ -189,6 +190,12 @@ private slots:
         Harness h({"dvd+r"});
         h.IdentifyAndWait();
         QCOMPARE(h.Status().last(), QStringLiteral("Disc Identification Completed Successfully"));
+        // The maker's name (maker table row dvd+ RICOHJPN): one INFO line and the ID label's tooltip.
+        QCOMPARE(h.Status().at(h.Status().size() - 2),
+                 QStringLiteral("INFO : Manufacturer (From Its ID) : Ricoh Company, Ltd."));
+        QVERIFY(h.Window->findChild<QLabel*>(QStringLiteral("P_ManufacturerLabel"))
+                    ->toolTip()
+                    .contains(QStringLiteral(">Ricoh Company, Ltd.<")));
         QCOMPARE(h.Window->PlusMinusPageControl->currentWidget(), h.Window->PlusMinusPageControl->PlusSheet());
         QCOMPARE(h.Label("P_DiscIdentificationLabel"), QStringLiteral("[DVD+R:RICOHJPN-R03-002]"));
         QCOMPARE(h.Label("P_RecordingSpeedsLabel"), QStringLiteral("[2.4x - 4x - 8x]"));
@@ -213,6 +220,13 @@ private slots:
         QCOMPARE(h.Label("M_DiscIdentificationLabel"), QStringLiteral("[DVD-R:MCC 03RG20]"));
         QCOMPARE(h.Label("M_RecordingSpeedsLabel"), QStringLiteral("[1x - 2x - 4x - (>=6x)]"));
         QCOMPARE(h.Label("P_DiscIdentificationLabel"), QStringLiteral("[Not Available]"));
+        // "MCC 03RG20" names its maker by its first word (maker table row dvd- MCC).
+        QVERIFY(
+            h.Status().contains(QStringLiteral("INFO : Manufacturer (From Its ID) : Mitsubishi Chemical Corporation")));
+        QVERIFY(h.Window->findChild<QLabel*>(QStringLiteral("M_ManufacturerLabel"))
+                    ->toolTip()
+                    .contains(QStringLiteral(">Mitsubishi Chemical Corporation<")));
+        QVERIFY(h.Window->findChild<QLabel*>(QStringLiteral("P_ManufacturerLabel"))->toolTip().isEmpty());
     }
 
     void identifiesABdRAndACdROnTheirSheets() {
@@ -635,6 +649,79 @@ private slots:
             QCOMPARE(record.back(), std::string("DRIVE_SPEED_DESC_COUNT=3"));
             QVERIFY(h.Window->Exit->isEnabled());
         }
+    }
+
+    // Every menu and item of the main menu has a keyboard mnemonic, unique within its menu, and its
+    // caption's words are unchanged; Alt+H opens Help.
+    void menusHaveMnemonicsWithoutChangingTheirWords() {
+        Harness h({"dvd+r"});
+        struct Row {
+            const char* Name;
+            const char* Caption; // the caption without its mnemonic mark
+        };
+        const Row rows[] = {
+            {"Disc", "Disc"},
+            {"Identify", "Identify"},
+            {"CopyToClipboard", "Copy To Clipboard"},
+            {"Exit", "Exit"},
+            {"Options", "Options"},
+            {"Clipboard", "Clipboard"},
+            {"AttachMediaBlockToClipboardCopy", "Attach 'Media Code'-Block"},
+            {"AttachDeviceCapabilitiesToClipboardCopy", "Attach 'Drive Capabilities'"},
+            {"Advanced", "Advanced"},
+            {"DiscardHeader", "Discard 4-Byte Header Preceding 'Media Code'-Block"},
+            {"ReduceTransferLength",
+             "Only Partially Retrieve 'Media Code'-Block  (Do NOT Enable This Unless You Are Experiencing Problems)"},
+            {"ShowButtonMenu", "Show Button Menu"},
+            {"OnLine1", "On-Line"},
+            {"CheckForUpdateNow", "Check For 'Tavrel' Update Now"},
+            {"AutomaticallyCheckForUpdateOnStartup", "Check For 'Tavrel' Update Each Time On Start-Up"},
+            {"VisitTavrelWebSite", "'Tavrel' Home Page"},
+            {"VisitTavrelWebSiteMirror", "'Tavrel' Home Page (Alternate Link)"},
+            {"E_Mail", "E-mail The Author"},
+            {"ImportantInfo1", "Help"},
+            {"ImportantInformation1", "'Tavrel' Help"},
+            {"About", "About"},
+        };
+        auto actionNamed = [&](const char* name) -> QAction* {
+            if (auto* menu = h.Window->findChild<QMenu*>(QString::fromLatin1(name)))
+                return menu->menuAction();
+            return h.Window->findChild<QAction*>(QString::fromLatin1(name));
+        };
+        for (const Row& row : rows) {
+            QAction* item = actionNamed(row.Name);
+            QVERIFY2(item, row.Name);
+            QString caption = item->text();
+            QCOMPARE(caption.count(QLatin1Char('&')), 1);
+            QVERIFY2(!caption.endsWith(QLatin1Char('&')), row.Name);
+            QCOMPARE(caption.remove(QLatin1Char('&')), QString::fromLatin1(row.Caption));
+        }
+        auto mnemonicsOf = [](const QList<QAction*>& items) {
+            QStringList letters;
+            for (const QAction* item : items) {
+                const QString text = item->text();
+                const int mark = text.indexOf(QLatin1Char('&'));
+                if (!item->isSeparator() && mark >= 0)
+                    letters << text.mid(mark + 1, 1).toLower();
+            }
+            return letters;
+        };
+        QList<QList<QAction*>> menus{h.Window->menuBar()->actions()};
+        for (QMenu* menu : h.Window->menuBar()->findChildren<QMenu*>())
+            menus << menu->actions();
+        for (const QList<QAction*>& items : menus) {
+            const QStringList letters = mnemonicsOf(items);
+            QCOMPARE(QSet<QString>(letters.begin(), letters.end()).size(), letters.size());
+        }
+
+        h.Window->show();
+        QApplication::setActiveWindow(h.Window.get());
+        QVERIFY(QTest::qWaitForWindowActive(h.Window.get()));
+        auto* help = h.Window->findChild<QMenu*>(QStringLiteral("ImportantInfo1"));
+        QVERIFY(!help->isVisible());
+        QTest::keyClick(h.Window.get(), Qt::Key_H, Qt::AltModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(help->isVisible(), 2000);
+        help->hide();
     }
 
     void secondInstanceIsRefused() {

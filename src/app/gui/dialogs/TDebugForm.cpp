@@ -3,18 +3,40 @@
 #include "app/gui/dialogs/TDebugForm.h"
 
 #include "app/gui/dialogs/ExecLogChart.h"
+#include "text/OutsideText.h"
 
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMimeData>
 #include <QTabWidget>
 #include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tavrel {
 
 namespace {
 
 enum Tab { LoggingTab = 0, ExecLogTab = 1, GraphTab = 2 };
+
+// Listing a reply's records: paragraphs of this many lines, and slices of about this many milliseconds
+// between which the window handles its events.
+constexpr int LinesPerParagraph = 256;
+constexpr int ExecLogSliceMs = 10;
+
+// A record as the log shows it: Windows-1252 bytes as their characters, cut where PrintExecLog's
+// 10000-byte buffer would cut it, never inside a character.
+QString ShownRecord(std::string_view record) {
+    std::string shown = DisplayText(record);
+    if (shown.size() >= MessageBufferSize) {
+        std::size_t cut = MessageBufferSize - 1;
+        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80)
+            --cut;
+        shown.resize(cut);
+    }
+    return QString::fromStdString(shown);
+}
 
 // The tab selections that unlock the server commands, in order.
 constexpr int UnlockSequence[] = {GraphTab, LoggingTab, ExecLogTab, GraphTab, ExecLogTab, LoggingTab};
@@ -84,7 +106,10 @@ void TDebugForm::BuildMenus() {
     connect(RefreshFromServer, &QAction::triggered, this, &TDebugForm::RefreshFromServerClick);
     connect(ExecCopyAll, &QAction::triggered, this, [this] { emit ExecCopyRequested(PHPExecLog, false); });
     connect(ExecCopySelection, &QAction::triggered, this, [this] { emit ExecCopyRequested(PHPExecLog, true); });
-    connect(Exec_ClearAll, &QAction::triggered, this, [this] { emit ExecClearRequested(); });
+    connect(Exec_ClearAll, &QAction::triggered, this, [this] {
+        StopExecLogWork();
+        emit ExecClearRequested();
+    });
 
     GraphPopupMenu = new QMenu(this);
     GraphPopupMenu->setObjectName(QStringLiteral("GraphPopupMenu"));
@@ -120,6 +145,9 @@ void TDebugForm::FormCreate(const OnlineSetup& online) {
         log_, true, "T+V_1",
         [this](const std::vector<std::string>& lines, int index) { return ProcessExecLogReply(lines, index); },
         online.MakeClient, online.Driver);
+    execLogWork_ = new QTimer(this);
+    execLogWork_->setInterval(0);
+    connect(execLogWork_, &QTimer::timeout, this, &TDebugForm::ListExecLogSlice);
     DebugPageControl->setCurrentWidget(TabSheet1);
     ResetUnlock();
     RefreshFromServer->setEnabled(false);
@@ -151,32 +179,95 @@ void TDebugForm::Unlock() {
 }
 
 void TDebugForm::RefreshFromServerClick() {
+    StopExecLogWork();
     log_.Clear(LogWindowId::ExecLog);
     log_.PrintExecLog("Initiating download of PHP_EXEC log file...");
     transport_->StartRetrieval(execLogScript_, "", "", "", "", "");
 }
 
+// The reply's lines are taken over at once (the transport's list is only lent for this call); listing
+// and charting them runs in slices from the event loop. A capped reply (1 MiB) of short lines is half a
+// million records.
 bool TDebugForm::ProcessExecLogReply(const std::vector<std::string>& lines, int /*urlIndex*/) {
+    StopExecLogWork();
     log_.Clear(LogWindowId::ExecLog);
     log_.PrintDebug("Initiating processing of server arguments (count=%d,DebugUnit.cpp) : ", int(lines.size()));
-    if (!lines.empty()) {
-        pages_.Clear();
-        bool first = true;
-        for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-            if (line->empty())
-                continue;
-            log_.PrintExecLog("%s", line->c_str());
-            ExecLogBar bar = ParseExecLogRecord(*line);
-            bar.First = first;
-            pages_.Add(std::move(bar));
-            first = false;
-        }
+    replyLineCount_ = int(lines.size());
+    if (lines.empty()) {
+        FinishExecLog(); // the bars of the previous download stay
+        return true;
     }
-    log_.PrintDebug("Done processing %d arguments from PHP Exec Log", int(lines.size()));
+    pages_.Clear();
+    std::size_t size = 0;
+    for (const std::string& line : lines)
+        size += line.size() + 1;
+    pending_.reserve(size);
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (line->empty())
+            continue;
+        pending_ += *line;
+        pending_ += '\n';
+    }
+    pages_.Reserve(std::size_t(std::count(pending_.begin(), pending_.end(), '\n')));
+    pendingAt_ = 0;
+    firstBar_ = true; // the reply's last record is the first, green bar
+    if (pending_.empty())
+        FinishExecLog();
+    else
+        execLogWork_->start();
+    return true;
+}
+
+// One slice: records listed (a paragraph at a time) and turned into bars until the time is up.
+void TDebugForm::ListExecLogSlice() {
+    QElapsedTimer clock;
+    clock.start();
+    QString paragraph;
+    int lines = 0;
+    while (pendingAt_ < pending_.size()) {
+        const std::size_t end = pending_.find('\n', pendingAt_);
+        const std::string_view record = std::string_view(pending_).substr(pendingAt_, end - pendingAt_);
+        pendingAt_ = end + 1;
+        ExecLogBar bar = ParseExecLogRecord(record);
+        bar.First = firstBar_;
+        firstBar_ = false;
+        pages_.Add(std::move(bar));
+        if (lines > 0)
+            paragraph += QChar(QChar::LineSeparator);
+        paragraph += ShownRecord(record);
+        if (++lines < LinesPerParagraph)
+            continue;
+        PHPExecLog->AppendLines(paragraph);
+        paragraph.clear();
+        lines = 0;
+        if (clock.elapsed() >= ExecLogSliceMs)
+            break;
+    }
+    if (lines > 0)
+        PHPExecLog->AppendLines(paragraph);
+    if (pendingAt_ >= pending_.size())
+        FinishExecLog();
+}
+
+void TDebugForm::FinishExecLog() {
+    execLogWork_->stop();
+    pending_ = {};
+    pendingAt_ = 0;
+    log_.PrintDebug("Done processing %d arguments from PHP Exec Log", replyLineCount_);
     PHPExecLog->ScrollToFirstLine();
     pages_.ShowPage(1);
     ShowChartPage();
-    return true;
+}
+
+// Ends a listing under way; the bars found so far stay charted.
+void TDebugForm::StopExecLogWork() {
+    if (!execLogWork_ || !execLogWork_->isActive())
+        return;
+    execLogWork_->stop();
+    pending_ = {};
+    pendingAt_ = 0;
+    pages_.ShowPage(1);
+    ShowChartPage();
 }
 
 void TDebugForm::ShowChartPage() {

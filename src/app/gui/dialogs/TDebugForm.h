@@ -16,6 +16,7 @@
 class QAction;
 class QMenu;
 class QTabWidget;
+class QTimer;
 
 namespace tavrel {
 
@@ -55,6 +56,9 @@ public:
     void DisplayLabelsClick();
     void CopyGraphClick();
 
+    // True while the records of a reply are still being listed and charted (a slice at a time, so the
+    // window keeps answering).
+    bool ExecLogBusy() const { return pendingAt_ < pending_.size(); }
     bool Unlocked() const { return unlocked_; }
     const ExecLogPages& Pages() const { return pages_; }
     CheckServer& Transport() { return *transport_; }
@@ -71,12 +75,22 @@ private:
     void ResetUnlock();
     void Unlock();
     void ShowChartPage();
+    void ListExecLogSlice();
+    void FinishExecLog();
+    void StopExecLogWork();
 
     LogOutput& log_;
     DesktopSeams seams_;
     std::unique_ptr<CheckServer> transport_;
     ExecLogPages pages_;
     std::string execLogScript_;
+    // The records of the reply being listed: non-empty lines, last first, each ended by "\n"; the
+    // listing goes on from pendingAt_.
+    std::string pending_;
+    std::size_t pendingAt_ = 0;
+    int replyLineCount_ = 0;
+    bool firstBar_ = true;
+    QTimer* execLogWork_ = nullptr;
     int unlockStep_ = 0; // selections of the unlock sequence matched so far
     bool unlocked_ = false;
 };

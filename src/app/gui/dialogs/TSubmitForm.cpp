@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -68,6 +69,19 @@ QPlainTextEdit* Memo(QWidget* parent, const char* name) {
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     return memo;
 }
+
+// A rating picture: a disabled one (while sending) still shows the picture it holds, colour or grey, as
+// the chosen rating must stay visible; QLabel would draw it greyed.
+class RatingImage final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, pixmap());
+    }
+};
 
 QString RatingPicture(int rating, bool colour) {
     return QStringLiteral("ID_%1_RATING_%2").arg(QLatin1String(RatingNames[rating]), colour ? "COLOUR" : "GREY");
@@ -152,7 +166,8 @@ void TSubmitForm::BuildStep3() {
     QLabel** images[] = {&S3_GoodImage, &S3_AverageImage, &S3_BadImage, &S3_NoRatingImage};
     QRadioButton** buttons[] = {&S3_GoodRB, &S3_AverageRB, &S3_BadRB, &S3_NoRB};
     for (int i = 0; i < 4; ++i) {
-        QLabel* image = Label(GroupBox3, imageNames[i], QString());
+        QLabel* image = new RatingImage(GroupBox3);
+        image->setObjectName(QString::fromLatin1(imageNames[i]));
         image->setGeometry(RatingLeft[i] + 20, 22, 32, 32);
         image->setAttribute(Qt::WA_TranslucentBackground);
         image->setCursor(Qt::PointingHandCursor);
@@ -314,8 +329,19 @@ void TSubmitForm::EnableStepControls(bool on) {
     QCoreApplication::processEvents();
 }
 
+// While closing is refused the title bar offers no close button (the window manager has no greyed one);
+// it comes back when closing is allowed.
 void TSubmitForm::SetCloseAllowed(bool on) {
     mayClose_ = on;
+    if (windowFlags().testFlag(Qt::WindowCloseButtonHint) != on) {
+        const bool visible = isVisible();
+        const QPoint position = pos();
+        setWindowFlag(Qt::WindowCloseButtonHint, on);
+        if (visible && !isVisible()) {
+            move(position);
+            show();
+        }
+    }
     QCoreApplication::processEvents();
 }
 

@@ -83,6 +83,17 @@ void LogRichEdit::AddLine(const LogLine& line) {
     cursor.insertText(QString::fromStdString(line.Text), message);
 }
 
+void LogRichEdit::AppendLines(const QString& lines) {
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    QTextCharFormat plain;
+    plain.setForeground(Qt::black);
+    plain.setFontWeight(QFont::Normal);
+    if (!document()->isEmpty())
+        cursor.insertBlock(QTextBlockFormat(), plain);
+    cursor.insertText(lines, plain);
+}
+
 void LogRichEdit::InsertLineAtTop(const QString& text) {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::Start);

@@ -20,6 +20,9 @@ public:
 
     // Appends one line; the text never ends with a line break (the debug log adds whole lines).
     void AddLine(const LogLine& line);
+    // Appends black lines as one paragraph, its lines separated by U+2028: a log of half a million
+    // short lines then costs a few megabytes, not a paragraph object each.
+    void AppendLines(const QString& lines);
     void InsertLineAtTop(const QString& text);
     void ScrollToFirstLine();
     void ScrollToLastLine();

@@ -2,9 +2,13 @@
 // The two result sheets' labels, rendered from the core's sheet state.
 #include "app/gui/widgets/ResultSheetView.h"
 
+#include "text/OutsideText.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QTabBar>
+
+#include <optional>
 
 namespace tavrel {
 
@@ -86,6 +90,16 @@ void AddRow(QWidget* sheet, const QString& name, const char* caption, int top) {
     valueLabel->adjustSize();
 }
 
+// The maker's name as a tooltip: outside-derived text, so escaped inside a rich-text paragraph (a plain
+// tooltip that looks like markup would be rendered as markup); none when the name is unknown.
+void SetNameTip(QWidget* sheet, const QString& label, const std::optional<std::string>& name) {
+    if (auto* target = sheet->findChild<QLabel*>(label))
+        target->setToolTip(name ? QStringLiteral("<p style='white-space:pre'>") +
+                                      QString::fromStdString(SafeUtf8Text(*name)).toHtmlEscaped() +
+                                      QStringLiteral("</p>")
+                                : QString());
+}
+
 void SetValue(QWidget* sheet, const QString& name, const std::string& value) {
     if (auto* label = sheet->findChild<QLabel*>(name)) {
         label->setText(QString::fromStdString(value));
@@ -147,6 +161,12 @@ void ResultSheetView::Render(const ResultSheets& sheets) {
     SetValue(minus_, QStringLiteral("M_DiscApplicationCodeLabel"), m.DiscApplicationCode);
     SetValue(minus_, QStringLiteral("M_RecordingSpeedsLabel"), m.RecordingSpeeds);
     SetValue(minus_, QStringLiteral("M_DiscCapacity_Label"), m.DiscCapacity);
+    // The name belongs to the active sheet's ID.
+    const std::optional<std::string> none;
+    SetNameTip(plus_, QStringLiteral("P_ManufacturerLabel"),
+               sheets.Active == SheetId::Plus ? sheets.ManufacturerName : none);
+    SetNameTip(minus_, QStringLiteral("M_ManufacturerLabel"),
+               sheets.Active == SheetId::Minus ? sheets.ManufacturerName : none);
     const BdSheetValues& b = sheets.Bd;
     SetValue(bd_, QStringLiteral("B_DiscIdentificationLabel"), b.DiscIdentification);
     SetValue(bd_, QStringLiteral("B_DiscTypeLabel"), b.DiscType);

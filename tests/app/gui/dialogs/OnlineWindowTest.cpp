@@ -302,6 +302,64 @@ private slots:
         QCOMPARE(dialog->SubmitStatusLabel->text(), QStringLiteral("SUCCESSFUL - Server Returned 'GOOD'-Status."));
     }
 
+    // A capped reply of short lines (1 MiB, half a million records, all with one label) is listed and
+    // charted, also all on one page; the window handles events meanwhile.
+    void aLongExecutionLogOfEqualLabelsIsChartedOnOnePage() {
+        OnlineHarness h;
+        TDebugForm* debug = h.Window->DebugForm;
+        for (int tab : {2, 0, 1, 2, 1, 0})
+            debug->DebugPageControl->setCurrentIndex(tab);
+        QVERIFY(debug->Unlocked());
+        h.ExecLogReply.clear();
+        while (h.ExecLogReply.size() < qsizetype(MaxReplyBytes))
+            h.ExecLogReply += "x\n";
+        debug->RefreshFromServer->trigger();
+        test::TickUntilIdle(debug->Transport());
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!debug->ExecLogBusy(), 120000);
+        QVERIFY(ticks > 1); // events were handled between the slices
+        const int records = int(MaxReplyBytes / 2);
+        QCOMPARE(int(debug->Pages().Bars().size()), records);
+        QCOMPARE(int(debug->PHPExecLog->toPlainText().count(QLatin1Char('\n'))) + 1, records);
+        debug->DisplayAllDataOn1Page->trigger();
+        QCOMPARE(debug->DebugPageControl->tabText(2), QStringLiteral("PHP Exec Graph [Page 1/1]"));
+        QCOMPARE(debug->MyChart->SlotCount(), records);
+        QCOMPARE(debug->MyChart->Labels().size(), records);
+        debug->MyChart->resize(780, 500);
+        QVERIFY(!debug->MyChart->Picture().isNull());
+    }
+
+    // While sending, the disabled rating pictures are drawn as they are (the chosen one in colour), and
+    // the title bar has no close button until closing is allowed again, the dialog staying open.
+    void sendingKeepsTheChosenPictureAndHidesTheCloseButton() {
+        OnlineHarness h;
+        h.SubmitNever = true;
+        h.IdentifyAndWait();
+        h.Window->SubmitDisc->trigger();
+        TSubmitForm* dialog = h.Dialog();
+        QVERIFY(dialog->isVisible());
+        dialog->S3_AverageRB->click();
+        const QImage colour = dialog->S3_AverageImage->grab().toImage();
+        const QImage grey = dialog->S3_BadImage->grab().toImage();
+        QVERIFY(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        dialog->BuildPostData();
+        dialog->SendPostData();
+        dialog->SubmitTimer->stop(); // the test drives the 250 ms ticks
+        QVERIFY(!dialog->S3_AverageImage->isEnabled());
+        QCOMPARE(dialog->S3_AverageImage->grab().toImage(), colour);
+        QCOMPARE(dialog->S3_BadImage->grab().toImage(), grey);
+        QVERIFY(!dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(dialog->isVisible());
+        for (int tick = 1; tick <= 32; ++tick)
+            dialog->SubmitTimerTimer();
+        QVERIFY(dialog->MayClose());
+        QVERIFY(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(dialog->isVisible());
+    }
+
     void theDiagnosticsWindowUnlocksFetchesAndChartsTheExecutionLog() {
         OnlineHarness h;
         TDebugForm* debug = h.Window->DebugForm;
@@ -330,19 +388,25 @@ private slots:
                          .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
                          .arg(i * 10)
                          .toLatin1();
-        reply += "[31-12] last 777\r\n\r\nshort\r\n";
+        reply += "[31-12] caf\xE9 777\r\n\r\nshort\r\n"; // the server's bytes are Windows-1252
         h.ExecLogReply = reply;
         debug->RefreshFromServer->trigger();
         QVERIFY(
             debug->PHPExecLog->toPlainText().contains(QStringLiteral("Initiating download of PHP_EXEC log file...")));
         test::TickUntilIdle(debug->Transport());
+        QTRY_VERIFY_WITH_TIMEOUT(!debug->ExecLogBusy(), 5000);
         QCOMPARE(debug->DebugPageControl->tabText(2), QStringLiteral("PHP Exec Graph [Page 1/2]"));
+        QCOMPARE(debug->PHPExecLog->toPlainText().split(QLatin1Char('\n')).value(1),
+                 QStringLiteral("[31-12] caf\u00e9 777"));
         QCOMPARE(debug->PHPExecLog->toPlainText().split(QLatin1Char('\n')).value(0), QStringLiteral("short"));
         QCOMPARE(debug->MyChart->Labels().value(0), QStringLiteral("hot")); // "short": characters 2-3 and 5-6
         QCOMPARE(debug->MyChart->Values().value(0), 0.0);                   // shorter than 14 characters
         QCOMPARE(debug->MyChart->Labels().value(1), QStringLiteral("3112"));
         QCOMPARE(debug->MyChart->Values().value(1), 777.0);
         QCOMPARE(debug->MyChart->Values().size(), 31);
+        debug->MyChart->resize(780, 500); // the size of the chart in the diagnostics window
+        QCOMPARE(debug->MyChart->MarkTexts().value(0), QStringLiteral("0")); // a zero-value bar has its mark
+        const QRectF firstPageBar = debug->MyChart->BarRect(1);
         QCOMPARE(debug->MyChart->BarColour(0), QColor(Qt::green));
         QCOMPARE(debug->MyChart->BarColour(1), QColor(Qt::red));
         debug->PreviousPage->trigger();
@@ -350,6 +414,9 @@ private slots:
         debug->NextPage->trigger();
         QCOMPARE(debug->DebugPageControl->tabText(2), QStringLiteral("PHP Exec Graph [Page 2/2]"));
         QCOMPARE(debug->MyChart->Values().size(), 10);
+        QCOMPARE(debug->MyChart->SlotCount(), 31); // the last page keeps the scale of a full page
+        QCOMPARE(debug->MyChart->BarRect(1).width(), firstPageBar.width());
+        QCOMPARE(debug->MyChart->BarRect(1).left(), firstPageBar.left());
         debug->NextPage->trigger();
         QCOMPARE(debug->DebugPageControl->tabText(2), QStringLiteral("PHP Exec Graph [Page 2/2]"));
         debug->DisplayAllDataOn1Page->trigger();
@@ -359,6 +426,7 @@ private slots:
         QCOMPARE(debug->Pages().PageCount(), 2);
         debug->DisplayLabels->trigger();
         QVERIFY(!debug->MyChart->ValueLabelsVisible());
+        QVERIFY(debug->MyChart->MarkTexts().isEmpty());
         debug->CopyGraph->trigger();
         QVERIFY(!h.ClipboardImage.isNull());
         QCOMPARE(h.ClipboardImage.size(), debug->MyChart->size());

@@ -69,6 +69,25 @@ private slots:
         }
     }
 
+    // The maker's name is outside-derived text: the tooltip shows it escaped, on the active sheet only.
+    void makerNameTooltipIsEscapedAndOnTheActiveSheet() {
+        ResultSheetView view(nullptr);
+        ResultSheets sheets;
+        sheets.Active = SheetId::Minus;
+        sheets.ManufacturerName = "<b>Bold</b> & Co\x1b[2J";
+        view.Render(sheets);
+        auto* minus = view.findChild<QLabel*>(QStringLiteral("M_ManufacturerLabel"));
+        auto* plus = view.findChild<QLabel*>(QStringLiteral("P_ManufacturerLabel"));
+        QVERIFY(minus && plus);
+        QVERIFY(minus->toolTip().contains(QStringLiteral("&lt;b&gt;Bold&lt;/b&gt; &amp; Co.[2J")));
+        QVERIFY(!minus->toolTip().contains(QStringLiteral("<b>")));
+        QVERIFY(!minus->toolTip().contains(QChar(0x1b)));
+        QVERIFY(plus->toolTip().isEmpty());
+        sheets.ManufacturerName.reset();
+        view.Render(sheets);
+        QVERIFY(minus->toolTip().isEmpty());
+    }
+
     void windows1252LettersShowAsThemselves() {
         ResultSheetView view(nullptr);
         ResultSheets sheets;

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git python3 python3-jsonschema
     libgtest-dev googletest nlohmann-json3-dev libcli11-dev zlib1g-dev
-    qt6-base-dev libqt6opengl6-dev qt6-charts-dev libgl-dev
+    qt6-base-dev libqt6opengl6-dev libgl-dev
     clang libclang-rt-14-dev clang-format
     hyperfine time locales
     # the maker table's cross-check against libburn's guess functions (ctest label crosscheck)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The web transport's retrieval: navigation, the poll timer's ticks, the reply and its callback.
 #include "online/CheckServer.h"
+#include "protocol/RecordKeys.h"
+#include "protocol/RecordLine.h"
 
 #include "drivelib/Platform.h"
 #include "online/TransportFiles.h"
@@ -171,7 +173,7 @@ bool CheckServer::RetrieveDocument() {
         Print("FATAL ERROR : Unable to delete TempFile - PRE-PROCESSING");
     replyList_.clear();
     if (!browser_->CanSaveDocument()) {
-        replyList_.push_back("ERROR=HTML_RETRIEVAL_ERROR");
+        replyList_.push_back(protocol::KeyValueLine(protocol::ReplyKey::Error, "HTML_RETRIEVAL_ERROR"));
         return true;
     }
     Print("Transferring downloaded content to destination object...");
@@ -185,7 +187,7 @@ bool CheckServer::RetrieveDocument() {
             Print("FATAL ERROR : Unable to delete TempFile - POST-PROCESSING");
     } else {
         Print("ERROR : Unable to load temporary HTML file");
-        replyList_.push_back("ERROR=TEMP_FILE_NOT_EXIST_OPEN_FAILED");
+        replyList_.push_back(protocol::KeyValueLine(protocol::ReplyKey::Error, "TEMP_FILE_NOT_EXIST_OPEN_FAILED"));
     }
     return true;
 }

@@ -2,6 +2,8 @@
 // Connections on Boost.Beast: accept with limits, read each request against its deadline and size limits,
 // hand it to the work pool, write the reply, and close refused connections without reading the rest.
 #include "server/HttpServer.h"
+#include "protocol/RecordKeys.h"
+#include "protocol/RecordLine.h"
 
 #include "server/ServerLog.h"
 #include "server/WorkPool.h"
@@ -80,20 +82,24 @@ int StatusForReadError(const beast::error_code& error, bool requestLineRead) {
     return 0;
 }
 
+std::string ErrorReply(std::string_view code) {
+    return protocol::KeyValueLine(protocol::ReplyKey::Error, code) + "\n";
+}
+
 std::string RefusalText(int status) {
     switch (status) {
     case 413:
-        return "ERROR=BODY_TOO_LARGE\n";
+        return ErrorReply("BODY_TOO_LARGE");
     case 411:
-        return "ERROR=LENGTH_REQUIRED\n";
+        return ErrorReply("LENGTH_REQUIRED");
     case 414:
-        return "ERROR=REQUEST_LINE_TOO_LONG\n";
+        return ErrorReply("REQUEST_LINE_TOO_LONG");
     case 431:
-        return "ERROR=HEADERS_TOO_LARGE\n";
+        return ErrorReply("HEADERS_TOO_LARGE");
     case 503:
-        return "ERROR=SERVER_BUSY\n";
+        return ErrorReply("SERVER_BUSY");
     default:
-        return "ERROR=BAD_REQUEST\n";
+        return ErrorReply("BAD_REQUEST");
     }
 }
 

@@ -31,7 +31,8 @@ HttpResponse PlainReply(std::string text) {
 }
 
 HttpResponse Unavailable() {
-    HttpResponse response = PlainReply("ERROR=DATABASE_UNAVAILABLE\n");
+    HttpResponse response =
+        PlainReply(protocol::KeyValueLine(protocol::ReplyKey::Error, "DATABASE_UNAVAILABLE") + "\n");
     response.status = 503;
     return response;
 }
@@ -39,7 +40,7 @@ HttpResponse Unavailable() {
 HttpResponse NotFound() {
     HttpResponse response;
     response.status = 404;
-    response.body = "ERROR=NOT_FOUND\n";
+    response.body = protocol::KeyValueLine(protocol::ReplyKey::Error, "NOT_FOUND") + "\n";
     return response;
 }
 

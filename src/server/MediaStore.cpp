@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Qt SQL storage of submissions, usage reports and execution counts.
 #include "server/MediaStore.h"
+#include "protocol/RecordKeys.h"
 
 #include "server/core/ExecLog.h"
 #include "server/core/RecordFields.h"
@@ -81,13 +82,26 @@ const char* const UpsertExecution = "INSERT INTO exec_counts (day, executions) V
 const char* const SelectExecCounts = "SELECT day, executions FROM exec_counts WHERE day >= ? AND day <= ?";
 // The disc list: one statement per kind of UDI range (none, from a prefix, from a prefix to its end) and
 // order, built once; Prepared() keeps statements by the address of their text.
-constexpr const char* DiscColumns =
-    "SELECT udi, disc_type, manufacturer_id, media_type_id, COUNT(*), "
-    "SUM(CASE WHEN rating = 'GOOD_RATING' THEN 1 ELSE 0 END), "
-    "SUM(CASE WHEN rating = 'AVERAGE_RATING' THEN 1 ELSE 0 END), "
-    "SUM(CASE WHEN rating = 'BAD_RATING' THEN 1 ELSE 0 END), "
-    "SUM(CASE WHEN rating IN ('GOOD_RATING', 'AVERAGE_RATING', 'BAD_RATING') THEN 0 ELSE 1 END), "
-    "MAX(received_at) FROM submissions";
+std::string DiscColumns() {
+    const auto quoted = [](const char* rating) { return std::string("'") + rating + "'"; };
+    const std::string good = quoted(protocol::Rating::Good);
+    const std::string average = quoted(protocol::Rating::Average);
+    const std::string bad = quoted(protocol::Rating::Bad);
+    return "SELECT udi, disc_type, manufacturer_id, media_type_id, COUNT(*), "
+           "SUM(CASE WHEN rating = " +
+           good +
+           " THEN 1 ELSE 0 END), "
+           "SUM(CASE WHEN rating = " +
+           average +
+           " THEN 1 ELSE 0 END), "
+           "SUM(CASE WHEN rating = " +
+           bad +
+           " THEN 1 ELSE 0 END), "
+           "SUM(CASE WHEN rating IN (" +
+           good + ", " + average + ", " + bad +
+           ") THEN 0 ELSE 1 END), "
+           "MAX(received_at) FROM submissions";
+}
 constexpr std::array<const char*, 3> UdiRanges = {"", " WHERE udi >= ?", " WHERE udi >= ? AND udi < ?"};
 constexpr const char* DiscGroups = " GROUP BY udi, disc_type, manufacturer_id, media_type_id";
 constexpr std::array<const char*, 3> DiscOrders = {
@@ -102,7 +116,7 @@ struct DiscStatements {
         for (std::size_t range = 0; range < 3; ++range) {
             for (std::size_t order = 0; order < 3; ++order)
                 select[range][order] =
-                    std::string(DiscColumns) + UdiRanges[range] + DiscGroups + DiscOrders[order] + " LIMIT ? OFFSET ?";
+                    DiscColumns() + UdiRanges[range] + DiscGroups + DiscOrders[order] + " LIMIT ? OFFSET ?";
             count[range] = std::string("SELECT COUNT(*) FROM (SELECT 1 FROM submissions") + UdiRanges[range] +
                            DiscGroups + ") AS discs";
         }

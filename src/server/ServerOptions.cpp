@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Parsing the command line with CLI11.
 #include "server/ServerOptions.h"
+#include "protocol/RecordKeys.h"
 
 #include "config/BuildConfig.h"
 
@@ -41,7 +42,8 @@ ParsedOptions ParseServerOptions(int argc, char** argv) {
     app.add_option("--database", options.database,
                    "SQLite file, or a PostgreSQL URL postgresql://user:password@host:port/database "
                    "(default: media-database.sqlite in the user's data folder)");
-    app.add_option("--latest-version", options.latestVersion, "Version answered as CURRENTVERSION=")
+    app.add_option("--latest-version", options.latestVersion,
+                   std::string("Version answered as ") + protocol::ReplyKey::CurrentVersion + "=")
         ->capture_default_str();
     app.add_option("--minimum-version", options.minimumVersion,
                    "Oldest program version (TAVREL_VER, e.g. 3.2B2) whose submissions are accepted; older ones get "

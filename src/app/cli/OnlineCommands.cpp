@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The submit and check-version commands: options, exit codes, and the runs through the online core.
 #include "app/cli/OnlineCommands.h"
+#include "protocol/RecordKeys.h"
 
 #include "config/BuildConfig.h"
 #include "online/SubmissionSender.h"
@@ -258,7 +259,8 @@ int RunSubmit(CliEnvironment& environment, SubmitRequest request) {
     } else {
         environment.Out << SubmitStatusText(outcome) << '\n';
         if (outcome == SubmitOutcome::NoAnswer)
-            environment.Err << "tavrel-cli: the server's reply held no SUBMIT_STATUS line.\n";
+            environment.Err << "tavrel-cli: the server's reply held no " << protocol::ReplyKey::SubmitStatus
+                            << " line.\n";
     }
     return SubmitExitCode(outcome);
 }
@@ -306,7 +308,7 @@ int RunCheckVersion(CliEnvironment& environment, CheckVersionRequest request) {
         } else if (const std::string failure = NavigationFailure(check.Transport()); !failure.empty()) {
             environment.Err << "tavrel-cli: the server could not be reached: " << failure << ".\n";
         } else {
-            environment.Err << "tavrel-cli: no reply held a CURRENTVERSION line.\n";
+            environment.Err << "tavrel-cli: no reply held a " << protocol::ReplyKey::CurrentVersion << " line.\n";
         }
         return ExitNoAnswer;
     }

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Feeds arbitrary 'Media Code'-blocks to both describe steps and checks what they promise: the record
-// lines hold no control byte, and every shown text is UTF-8 without a control.
+// Feeds arbitrary 'Media Code'-blocks to the DVD describe steps, and arbitrary replies as a BD Disc
+// Information and a CD ATIP to theirs, and checks what they promise: the record lines hold no control
+// byte, and every shown text is UTF-8 without a control.
 #include "decode/AdipBlock.h"
 #include "decode/AdipDescription.h"
+#include "decode/AtipDescription.h"
+#include "decode/BdDescription.h"
 #include "decode/PrerecordedDescription.h"
 
 #include <cstddef>
@@ -57,5 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(tavrel::DescribeAdipBlock(block, tavrel::ParseAdipBlock(block).Capacity()));
     Check(tavrel::DescribeAdipBlock(block, 0));
     Check(tavrel::DescribePrerecordedBlock(block));
+    const tavrel::BdDiscInformation info = tavrel::ParseBdDiscInformation(block);
+    if (info.Problem == tavrel::BdDiscInformation::Fault::None)
+        Check(tavrel::DescribeBdDiscInformation(info, size > 0 ? data[size - 1] : 0, size > 1 ? data[size - 2] : 0));
+    const tavrel::AtipInformation atip = tavrel::ParseAtip(block);
+    if (atip.Problem == tavrel::AtipInformation::Fault::None)
+        Check(tavrel::DescribeAtip(atip));
     return 0;
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary drive replies and drive texts through the whole identification: the family decision,
-// both decoders, the listing, the paste text and the speed report. Every byte pattern must decode without
-// a crash or undefined behaviour, and no record line, log line (status, drive capabilities, block,
-// debug), drive list item or label may carry a control byte.
+// the DVD, BD and CD decoders, the listing, the paste text and the speed report. Every byte pattern must
+// decode without a crash or undefined behaviour, and no record line, log line (status, drive capabilities,
+// block, debug), drive list item or label may carry a control byte.
 #include "app/core/DriveList.h"
 #include "app/core/IdentificationRun.h"
 #include "drivelib/emulator/EmulatorBackend.h"
@@ -105,6 +105,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     profile.Raw[(choices & 8) ? "AD-0E" : (format == 0x11 ? "AD-11" : "AD-00")] = {Take(data, size, 300), {}};
     if (choices & 16)
         profile.Raw["AD-11"] = {{}, tavrel::SenseTriple{5, 0x24, 0}};
+    if (lengthByte & 128) {
+        // A BD or a CD-R/-RW: the DVD paths find nothing, the Disc Information or the ATIP is outside data.
+        profile.Features[0x2B].Current = false;
+        profile.Features[0x2A].Current = false;
+        profile.Raw["AD-0E"] = {{}, tavrel::SenseTriple{5, 0x30, 0x02}};
+        profile.CurrentProfile = (lengthByte & 1) ? 0x0041 : ((lengthByte & 2) ? 0x000A : 0x0009);
+        profile.Features[0x40] = {(lengthByte & 4) != 0, false};
+        profile.Raw["AD-BD-00"] = {Take(data, size, std::size_t(lengthByte) * 17), {}};
+        profile.Raw["43-04"] = {Take(data, size, 28), {}};
+        profile.Raw["23"] = {Take(data, size, 12), {}};
+        profile.Raw["52"] = {Take(data, size, 24), {}};
+    }
     profile.Raw["AC"] = {Take(data, size, std::size_t(lengthByte) * 2), {}};
     profile.Raw["5A"] = {Take(data, size, 120), {}};
     if (choices & 128) { // the drive's own texts from the input too (INQUIRY bytes 8-35)

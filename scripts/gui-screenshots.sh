@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Starts the real program under Xvfb with two emulated writers (a DVD+R and a DVD-R) and its online
-# services pointed at a stand-in server on 127.0.0.1, drives it as a person would with xdotool,
-# identifies both discs and saves screenshots of the main window (both sheets, the three log tabs), of
+# Starts the real program under Xvfb with four emulated writers (a DVD+R, a DVD-R, a BD-R and a CD-R) and
+# its online services pointed at a stand-in server on 127.0.0.1, drives it as a person would with xdotool,
+# identifies the discs and saves screenshots of the main window (the four sheets, the three log tabs), of
 # the submission dialog (fresh, rated, after PASS) and of the debug window with its execution-log chart
 # into build/screenshots/ (tests), or into the documented docs/screenshots/ when called with
 # --update-docs (on purpose, then review the images).
@@ -19,7 +19,7 @@ xvfb=$!
 cleanup() { kill "${app_pid:-}" "${server_pid:-}" "$xvfb" 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 unset QT_QPA_PLATFORM # the real window on the X server
-export DISPLAY=$display XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run TAVREL_SIMULATE=dvd+r:dvd-r
+export DISPLAY=$display XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run TAVREL_SIMULATE=dvd+r:dvd-r:bd-r:cd-r
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 # The online services talk only to the stand-in server; not a first run, so no notice box.
@@ -65,6 +65,14 @@ click 523 130 2            # Identify: the DVD-R
 shot "$window" main-minus-status
 click 265 285
 shot "$window" main-minus-media-code-block
+click 230 17               # the third writer: the BD-R
+xdotool key Down Return; sleep 0.6
+click 523 130 2
+shot "$window" main-bd-status
+click 230 17               # the fourth writer: the CD-R
+xdotool key Down Return; sleep 0.6
+click 523 130 2
+shot "$window" main-cd-status
 for _ in 1 2 3 4; do       # the hidden spot between the buttons shows the debug window
     xdotool mousemove --window "$window" $(( 577 - 40 )) $(( 192 + menu )) click --repeat 2 --delay 80 1; sleep 0.3
 done

@@ -3,7 +3,8 @@
 """Writes the shipped emulator profiles in resources/discs/ from the disc and drive data below.
 
 The blocks follow the on-disc layouts: the ADIP / physical format information of DVD+R/+RW
-(ECMA-349, ECMA-337) and the pre-recorded information of DVD-R/-RW (ECMA-359, ECMA-338).
+(ECMA-349, ECMA-337), the pre-recorded information of DVD-R/-RW (ECMA-359, ECMA-338), the Disc
+Information units of BD-R/-RE and the ATIP of CD-R/-RW as MMC lays them out.
 Run it again after changing a disc here; the JSON files are what the program reads.
 """
 import json
@@ -61,6 +62,48 @@ def lpp_block(minus_rw, last_address, app_code, extension, manufacturer, field_c
     return b
 
 
+def di_unit(disc_type, layers, manufacturer, media_type, revision, layer=0, units_per_block=5):
+    u = bytearray(112)
+    u[0:2] = b'DI'
+    u[2] = 0x01                      # DI format 1
+    u[3] = units_per_block << 3 | layer
+    u[6] = 0x62                      # 98 bytes in use
+    u[8:11] = disc_type.encode()     # BDR, BDW, BDO
+    u[11] = 0x01                     # 120 mm, disc class 0, version 1
+    u[12] = layers << 4              # number of recording layers
+    u[13] = 0x01                     # channel bit length 74.5 nm: 25 GB a layer
+    u[100:106] = manufacturer.encode().ljust(6, b'\0')
+    u[106:109] = media_type.encode().ljust(3, b'\0')
+    u[111] = revision
+    return u
+
+
+def bd_disc_information(disc_type, layers, manufacturer, media_type, revision):
+    units = bytearray()
+    for layer in range(layers):
+        units += di_unit(disc_type, layers, manufacturer, media_type, revision, layer)
+    return units
+
+
+def atip(rewritable, sub_type, lead_in, lead_out, a1=None):
+    """The ATIP descriptor without the reply's 4-byte header (reply byte N is byte N - 4 here)."""
+    b = bytearray(24)
+    b[0] = 0x80 | 5 << 4 | 1         # always 1, writing power 5, reference speed 1
+    b[2] = 0x80 | (0x40 if rewritable else 0) | sub_type << 3 | (0x04 if a1 else 0)
+    b[4:7] = bytes(lead_in)          # minute, second, frame
+    b[8:11] = bytes(lead_out)
+    if a1:
+        b[12:15] = bytes(a1)
+    return b
+
+
+def bd_writer(profile):
+    drive = writer('TAVREL', 'BD-RW EMU-BD16', '1.00', (False, True), (False, True), False)
+    drive['features']['40'] = {'current': True}
+    drive['features']['41'] = {'current': profile in (0x41, 0x42, 0x43), 'write': True}
+    return drive
+
+
 def speeds(*kbps, rotation_key='wrc'):
     return [{rotation_key: 0, 'kbps': k} for k in kbps]
 
@@ -81,6 +124,13 @@ PLUS_R_DL = adip_block(0xA, 1, 4173824, 0x030000, 0, 0x01, 'MKM', '001', 0, [1],
 PLUS_RW_4X = adip_block(0x9, 2, 2295104, 0x030000, 0, 0x01, 'RICOHJPN', 'W11', 4, [1])
 MINUS_R_16X = lpp_block(False, 0xFD9F00, 0x40, 3, 'MCC 03RG20', 17)
 MINUS_RW_4X = lpp_block(True, 0xFD9F00, 0x40, 2, 'MKM 01RW4X', 13)
+BD_R_6X = bd_disc_information('BDR', 1, 'VERBAT', 'IMe', 0)
+BD_R_DL = bd_disc_information('BDR', 2, 'VERBAT', 'IMf', 0)
+BD_RE_2X = bd_disc_information('BDW', 1, 'VERBAT', 'IM0', 0)
+CD_R_80 = atip(False, 0, (97, 24, 1), (79, 59, 74))
+CD_RW_80 = atip(True, 1, (97, 34, 23), (79, 59, 74), a1=(0x24, 0x5A, 0xA0))
+BD_SPEEDS = (8991, 17982, 26973)  # 2x, 4x, 6x of 4495.5 kB/s
+CD_SPEEDS = (2822, 4234, 8467)    # 16x, 24x, 48x of 176.4 kB/s
 
 PROFILES = {
     'dvd+r': {
@@ -162,6 +212,46 @@ PROFILES = {
         'drive': writer('TAVREL', 'DVD-RW EMU-16', '1.00', (False, True), (False, True), False),
         'disc': {'mmcProfile': 0x09, 'structures': {
             '11': {'sense': '05/30/02'}, '00': {'sense': '05/30/02'}, '0E': {'sense': '05/30/02'}}},
+    },
+    'bd-r': {
+        'description': 'A blank 6x BD-R (VERBAT IMe, revision 0) in a BD writer',
+        'drive': bd_writer(0x41),
+        'disc': {'mmcProfile': 0x41, 'blankCapacity': 12219392,
+                 'bdStructures': {'00': {'hex': hexlines(BD_R_6X)}}},
+        'performance': speeds(*BD_SPEEDS),
+        'modeSense': {'descriptors': speeds(*reversed(BD_SPEEDS), rotation_key='rotation')},
+    },
+    'bd-r-dl': {
+        'description': 'A blank 6x BD-R DL (VERBAT IMf, two Disc Information units) in a BD writer',
+        'drive': bd_writer(0x41),
+        'disc': {'mmcProfile': 0x41, 'blankCapacity': 24438784,
+                 'bdStructures': {'00': {'hex': hexlines(BD_R_DL)}}},
+        'performance': speeds(*BD_SPEEDS),
+        'modeSense': {'descriptors': speeds(*reversed(BD_SPEEDS), rotation_key='rotation')},
+    },
+    'bd-re': {
+        'description': 'A blank, unformatted 2x BD-RE (VERBAT IM0) in a BD writer',
+        'drive': bd_writer(0x43),
+        'disc': {'mmcProfile': 0x43, 'blankCapacity': 12219392,
+                 'bdStructures': {'00': {'hex': hexlines(BD_RE_2X)}}},
+        'performance': speeds(8991),
+        'modeSense': {'descriptors': speeds(8991, rotation_key='rotation')},
+    },
+    'cd-r': {
+        'description': 'A blank 80-minute CD-R (ATIP lead-in 97:24:01) in a DVD writer',
+        'drive': writer('TAVREL', 'DVD-RW EMU-16', '1.00', (False, True), (False, True), False),
+        'disc': {'mmcProfile': 0x09, 'atip': {'hex': hexlines(CD_R_80)}, 'structures': {
+            '11': {'sense': '05/30/02'}, '00': {'sense': '05/30/02'}, '0E': {'sense': '05/30/02'}}},
+        'performance': speeds(*CD_SPEEDS),
+        'modeSense': {'descriptors': speeds(*reversed(CD_SPEEDS), rotation_key='rotation')},
+    },
+    'cd-rw': {
+        'description': 'A blank 80-minute High-Speed CD-RW (ATIP lead-in 97:34:23) in a DVD writer',
+        'drive': writer('TAVREL', 'DVD-RW EMU-16', '1.00', (False, True), (False, True), False),
+        'disc': {'mmcProfile': 0x0A, 'atip': {'hex': hexlines(CD_RW_80)}, 'structures': {
+            '11': {'sense': '05/30/02'}, '00': {'sense': '05/30/02'}, '0E': {'sense': '05/30/02'}}},
+        'performance': speeds(1764),
+        'modeSense': {'descriptors': speeds(1764, rotation_key='rotation')},
     },
 }
 

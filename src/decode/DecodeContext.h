@@ -17,7 +17,7 @@ namespace tavrel {
 using MediaCodeBuffer = std::array<std::uint8_t, Mmc::MediaCodeBufferSize>;
 
 // The disc families an identification tells apart.
-enum DiscKind : int { DiscKindNone = 0, DiscKindPlus = 1, DiscKindMinus = 2 };
+enum DiscKind : int { DiscKindNone = 0, DiscKindPlus = 1, DiscKindMinus = 2, DiscKindBd = 3, DiscKindCd = 4 };
 
 // What the decoders read and write during one identification: the drive, the outputs, the record,
 // the result sheets and the options.

@@ -107,6 +107,7 @@ void ApplyDescription(DecodeContext& context, const DiscDescription& description
         context.Listing.RecordIndex = description.SpeedLines + 1;
         if (context.SubmissionDiscLabel)
             *context.SubmissionDiscLabel = description.Value(Field::DiscIdentification);
+        context.Sheets.Facts = description.Facts;
     }
     context.Sheets.PasteLines.insert(context.Sheets.PasteLines.end(), description.PasteLines.begin(),
                                      description.PasteLines.end());

@@ -35,6 +35,7 @@ struct DiscDescription {
     std::vector<std::string> PasteLines;
     std::vector<DescriptionMessage> Messages;
     int SpeedLines = 0; // DISC_REC_SPEED lines written; RecordIndex continues after them
+    DiscFacts Facts;    // the typed values of a BD or CD identification
     // The company the manufacturer ID names (the maker table); nothing for an unknown ID. It goes to the
     // sheets beside the ID, never into the record, the report or the paste text.
     std::optional<std::string> ManufacturerName;

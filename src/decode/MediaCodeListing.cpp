@@ -71,6 +71,20 @@ void ListMediaCodeBlock(DecodeContext& context, MediaCodeBuffer& buffer, BlockKi
     context.Log.ScrollToTop(LogWindowId::MediaBlock);
 }
 
+void ListDiscBytes(DecodeContext& context, std::span<const std::uint8_t> bytes, const char* sourceLine) {
+    context.Log.PrintMediaBlock("** INFO : Hex Dump Of 'Media Code'-Block Listed Below");
+    context.Log.PrintMediaBlock("%s", sourceLine);
+    context.Listing.DumpToRecord = false;
+    context.Drive.HexDump(bytes.data(), bytes.size(), ChannelListing, DumpOffset);
+    context.Record.AddDataLine("%s=%d", RecordKey::MediaCodeCount, int((bytes.size() + 15) / 16));
+    context.Listing.DumpToRecord = true;
+    context.Listing.RecordIndex = 1;
+    context.Listing.RecordKeyPrefix = RecordKey::MediaCodePrefix;
+    context.Drive.HexDump(bytes.data(), bytes.size(), ChannelListing, DumpOffset);
+    context.Listing.DumpToRecord = false;
+    context.Log.ScrollToTop(LogWindowId::MediaBlock);
+}
+
 void FormatForDunmere(DecodeContext& context, const MediaCodeBuffer& buffer, BlockKind kind) {
     std::vector<std::string>& paste = context.Sheets.PasteLines;
     const std::string rule(PasteRule, '-');

@@ -3,6 +3,8 @@
 #pragma once
 #include "decode/DecodeContext.h"
 
+#include <span>
+
 namespace tavrel {
 
 // Which READ DVD STRUCTURE format a block came from.
@@ -15,6 +17,10 @@ enum class BlockKind : int {
 // The hex listing with its INFO and WARNING lines in the 'Media Code'-block window, and the sixteen
 // MEDIA_CODE record lines. Clears the response header of the buffer first.
 void ListMediaCodeBlock(DecodeContext& context, MediaCodeBuffer& buffer, BlockKind kind);
+
+// The listing of a BD's first Disc Information unit or a CD's ATIP reply: its INFO lines and hex dump in
+// the 'Media Code'-block window, then MEDIA_CODE_COUNT and one MEDIA_CODE record line per 16 bytes.
+void ListDiscBytes(DecodeContext& context, std::span<const std::uint8_t> bytes, const char* sourceLine);
 
 // The paste text for the outside media-database site: a framed hex layout of the response.
 void FormatForDunmere(DecodeContext& context, const MediaCodeBuffer& buffer, BlockKind kind);

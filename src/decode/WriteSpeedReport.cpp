@@ -85,7 +85,7 @@ const char* RotationText(std::uint8_t rotation) {
 
 bool DescriptorLine(DecodeContext& context, DriveSpeed::Source source, int index, std::uint32_t kbps,
                     std::uint8_t rotation) {
-    float multiple = float(kbps) * (1.0f / KbpsPerDvdSpeed);
+    float multiple = float(kbps) * (1.0f / KbpsPerSpeed(context.DiscKind));
     const char* suffix = "- [Invalid Entry]";
     bool valid = false;
     context.Log.StatusColour = Colour::Red;
@@ -120,6 +120,10 @@ void WriteSpeedReport(DecodeContext& context) {
         log.PrintDevice("** INFO : %s", context.Sheets.Plus.DiscIdentification.c_str());
     else if (context.DiscKind == DiscKindMinus)
         log.PrintDevice("** INFO : %s", context.Sheets.Minus.DiscIdentification.c_str());
+    else if (context.DiscKind == DiscKindBd)
+        log.PrintDevice("** INFO : %s", context.Sheets.Bd.DiscIdentification.c_str());
+    else if (context.DiscKind == DiscKindCd)
+        log.PrintDevice("** INFO : %s", context.Sheets.Cd.DiscIdentification.c_str());
     else
         log.PrintDevice("** INFO : [Unknown Disc]");
     log.PrintDevice("** INFO : Write Speeds (Supported By This Drive On This Disc) Listed Below");

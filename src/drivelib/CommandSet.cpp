@@ -61,6 +61,44 @@ std::uint8_t CommandSet::ModeSenseCapabilities(std::uint8_t* buffer120) {
     return Execute();
 }
 
+std::uint8_t CommandSet::ReadBdDiscInformation(std::uint8_t* buffer4100) {
+    // Byte 1: media type 1 (BD); bytes 2..5 address 0; byte 6 layer 0 (reserved for BD); byte 7 format 00h;
+    // bytes 8..9 allocation length.
+    constexpr std::uint32_t length = Mmc::BdDiscInformationLength;
+    SetCommand(Mmc::Cdb12, {Mmc::ReadDvdStructure, Mmc::MediaTypeBd, 0x00, 0x00, 0x00, 0x00, 0x00,
+                            Mmc::FormatDiscInformation, int(length >> 8 & 0xFF), int(length & 0xFF), 0x00, 0x00});
+    SetData(buffer4100, length, DirectionIn);
+    std::memset(buffer4100, 0, length);
+    return Execute();
+}
+
+std::uint8_t CommandSet::ReadAtip(std::uint8_t* buffer28) {
+    // Byte 1: MSF; byte 2: format 4 (ATIP); bytes 7..8: allocation length.
+    SetCommand(Mmc::Cdb10, {Mmc::ReadTocPmaAtip, Mmc::TocMsf, Mmc::TocFormatAtip, 0x00, 0x00, 0x00, 0x00, 0x00,
+                            int(Mmc::AtipReplyLength), 0x00});
+    SetData(buffer28, Mmc::AtipReplyLength, DirectionIn);
+    std::memset(buffer28, 0, Mmc::AtipReplyLength);
+    return Execute();
+}
+
+std::uint8_t CommandSet::ReadFormatCapacities(std::uint8_t* buffer252) {
+    // Bytes 7..8: allocation length.
+    SetCommand(Mmc::Cdb10, {Mmc::ReadFormatCapacities, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                            int(Mmc::FormatCapacitiesReplyLength), 0x00});
+    SetData(buffer252, Mmc::FormatCapacitiesReplyLength, DirectionIn);
+    std::memset(buffer252, 0, Mmc::FormatCapacitiesReplyLength);
+    return Execute();
+}
+
+std::uint8_t CommandSet::ReadTrackInformation(std::uint8_t* buffer48) {
+    // Byte 1: the address is a track number; bytes 2..5: track 1; bytes 7..8: allocation length.
+    SetCommand(Mmc::Cdb10, {Mmc::ReadTrackInformation, Mmc::TrackAddressTrackNumber, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00,
+                            int(Mmc::TrackInformationReplyLength), 0x00});
+    SetData(buffer48, Mmc::TrackInformationReplyLength, DirectionIn);
+    std::memset(buffer48, 0, Mmc::TrackInformationReplyLength);
+    return Execute();
+}
+
 std::uint8_t CommandSet::ReadMediaCodeBlock(std::uint8_t format, std::uint8_t* buffer400) {
     const bool partial = options_ != nullptr && options_->PartialRetrieval();
     const std::uint32_t length = partial ? Mmc::StructurePartialLength : Mmc::StructureFullLength;

@@ -28,6 +28,15 @@ public:
     std::uint8_t GetPerformanceWriteSpeeds(std::uint8_t* buffer328);
     // MODE SENSE (10) of the capabilities page 2Ah, 120 bytes in.
     std::uint8_t ModeSenseCapabilities(std::uint8_t* buffer120);
+    // READ DISC STRUCTURE, media type BD, format 00h (Disc Information), layer field 0, 4100 bytes in; the
+    // buffer is cleared first.
+    std::uint8_t ReadBdDiscInformation(std::uint8_t* buffer4100);
+    // READ TOC/PMA/ATIP format 4 (ATIP) with MSF times, 28 bytes in; the buffer is cleared first.
+    std::uint8_t ReadAtip(std::uint8_t* buffer28);
+    // READ FORMAT CAPACITIES, 252 bytes in; the buffer is cleared first.
+    std::uint8_t ReadFormatCapacities(std::uint8_t* buffer252);
+    // READ TRACK INFORMATION of track 1, 48 bytes in; the buffer is cleared first.
+    std::uint8_t ReadTrackInformation(std::uint8_t* buffer48);
 
     // READ DVD STRUCTURE of a format into a cleared 400-byte buffer, 300 bytes or, with partial
     // retrieval on, 108 bytes.

@@ -26,9 +26,10 @@ constexpr std::uint8_t PeripheralCdDvd = 5; // CD/DVD device
 // GET CONFIGURATION reply for one feature: an 8-byte feature header, then the feature descriptor.
 namespace FeatureLayout {
 constexpr std::size_t HeaderSize = 8;
-constexpr std::size_t Code = 8;    // 2 bytes: the feature code
-constexpr std::size_t CodeLow = 9; // its low byte, the one compared with the requested code
-constexpr std::size_t Flags = 10;  // bit 0: Current
+constexpr std::size_t CurrentProfile = 6; // 2 bytes: the profile of the disc in the drive
+constexpr std::size_t Code = 8;           // 2 bytes: the feature code
+constexpr std::size_t CodeLow = 9;        // its low byte, the one compared with the requested code
+constexpr std::size_t Flags = 10;         // bit 0: Current
 constexpr std::uint8_t CurrentBit = 0x01;
 constexpr std::size_t AdditionalLength = 11;
 constexpr std::size_t Data = 12; // first byte of feature data; bit 0: Write (features 2Ah, 2Bh)
@@ -62,6 +63,61 @@ constexpr std::size_t Speed = 2; // 2 bytes, kB/s
 constexpr std::size_t MaxDescriptors = 20;
 } // namespace CapabilitiesLayout
 
+// READ DISC STRUCTURE, media type BD, format 00h: a 4-byte header, then Disc Information (DI) units of 112
+// bytes. Offsets inside a unit count from the unit's first byte.
+namespace BdDiscInfoLayout {
+constexpr std::size_t DataLength = 0; // 2 bytes: the bytes that follow this field
+constexpr std::size_t HeaderSize = 4;
+constexpr std::size_t UnitSize = 112;
+constexpr std::size_t Identifier = 0; // 2 bytes: "DI" in a valid unit
+constexpr std::size_t IdentifierSize = 2;
+constexpr std::size_t UnitsAndLayer = 3; // bits 7-3: DI units per block; bits 2-0: the layer this unit describes
+constexpr std::size_t DiscTypeId = 8;    // 3 bytes: "BDR" BD-R, "BDW" BD-RE, "BDO" BD-ROM, "BDU" BD-ROM 66/100 GB
+constexpr std::size_t DiscTypeIdSize = 3;
+constexpr std::size_t SizeClassVersion = 11; // bits 7-6 disc size, 5-4 disc class, 3-0 disc version
+constexpr std::size_t Layers = 12;           // bits 7-4: number of recording layers
+constexpr unsigned LayersShift = 4;
+constexpr std::size_t ChannelBitLength = 13; // bits 3-0: 1 = 74.5 nm (25 GB a layer), 2 = 69.0 nm (27 GB)
+constexpr std::uint8_t ChannelBitLengthMask = 0x0F;
+constexpr std::size_t ManufacturerId = 100; // 6 bytes, NUL-padded
+constexpr std::size_t ManufacturerIdSize = 6;
+constexpr std::size_t MediaTypeId = 106; // 3 bytes
+constexpr std::size_t MediaTypeIdSize = 3;
+constexpr std::size_t ProductRevision = 111;
+} // namespace BdDiscInfoLayout
+
+// READ TOC/PMA/ATIP format 4 (ATIP) with MSF times: a 4-byte header, then the ATIP descriptor. Offsets count
+// from the reply's first byte.
+namespace AtipLayout {
+constexpr std::size_t DataLength = 0;           // 2 bytes: the bytes that follow this field (26)
+constexpr std::size_t WritingPowerAndSpeed = 4; // bits 6-4 indicative target writing power, 2-0 reference speed
+constexpr std::size_t Uru = 5;                  // bit 6: unrestricted use
+constexpr std::uint8_t UruBit = 0x40;
+constexpr std::size_t DiscType = 6; // bit 7 always 1, bit 6 CD-RW, bits 5-3 sub-type, 2-0 A1/A2/A3 valid
+constexpr std::uint8_t AlwaysOneBit = 0x80;
+constexpr std::uint8_t RewritableBit = 0x40;
+constexpr unsigned SubTypeShift = 3;
+constexpr std::uint8_t SubTypeMask = 0x07;
+constexpr std::size_t LeadInStart = 8;       // 3 bytes: minute, second, frame of the lead-in start
+constexpr std::size_t LastLeadOutStart = 12; // 3 bytes: minute, second, frame of the last possible lead-out start
+constexpr std::size_t MinimumLength = 15;    // the reply must reach the last byte of the lead-out time
+} // namespace AtipLayout
+
+// READ FORMAT CAPACITIES: a 4-byte capacity list header, then the current/maximum capacity descriptor.
+namespace FormatCapacitiesLayout {
+constexpr std::size_t ListLength = 3;    // bytes of descriptors that follow
+constexpr std::size_t CurrentBlocks = 4; // 4 bytes: number of blocks
+constexpr std::size_t CurrentType = 8;   // bits 1-0: 01b unformatted, 10b formatted, 11b no medium
+constexpr std::uint8_t TypeMask = 0x03;
+constexpr std::size_t DescriptorSize = 8;
+} // namespace FormatCapacitiesLayout
+
+// READ TRACK INFORMATION.
+namespace TrackInformationLayout {
+constexpr std::size_t DataLength = 0;  // 2 bytes: the bytes that follow this field
+constexpr std::size_t FreeBlocks = 16; // 4 bytes
+} // namespace TrackInformationLayout
+
 // The identity fields of an INQUIRY reply. Each text ends at its field's end or at the first 00h byte;
 // the bytes are kept as they are (not trimmed).
 struct DriveIdentity {
@@ -79,6 +135,7 @@ struct FeatureReply {
     bool Present = false;
     bool Current = false;
     bool Write = false;
+    std::uint16_t CurrentProfile = 0; // from the header, whatever feature came back
 };
 FeatureReply ParseFeatureReply(std::span<const std::uint8_t> reply, std::uint8_t requestedCode);
 
@@ -100,5 +157,67 @@ struct ModePageSpeeds {
     std::vector<SpeedDescriptor> Descriptors;
 };
 ModePageSpeeds ParseModePageSpeeds(std::span<const std::uint8_t> reply);
+
+// The bytes of a reply that the drive says it sent: its data length field (counting from the byte after
+// the field) plus the field's two bytes, never more than the reply holds.
+std::size_t ReportedLength(std::span<const std::uint8_t> reply);
+
+// What a BD's Disc Information says about the disc, from its first DI unit.
+enum class BdDiscKind { Recordable, Rewritable, ReadOnly, Unknown };
+struct BdDiscInformation {
+    enum class Fault {
+        None,
+        Short,        // the reply does not hold a whole DI unit
+        NoIdentifier, // the first unit does not begin with "DI"
+    };
+    Fault Problem = Fault::None;
+    std::size_t Length = 0;         // reply bytes the drive reported
+    std::vector<std::uint8_t> Unit; // a copy of the first DI unit (112 bytes) when there is no fault
+    int UnitCount = 0;              // units with "DI" at the 112-byte steps of the reply
+    std::string DiscTypeId;         // the three bytes as read
+    BdDiscKind Kind = BdDiscKind::Unknown;
+    int DiscSize = 0; // 0 = 120 mm, 1 = 80 mm
+    int DiscClass = 0;
+    int DiscVersion = 0;
+    int Layers = 0; // number of recording layers
+    int ChannelBitLength = 0;
+    std::string ManufacturerId; // up to the first NUL, trailing blanks removed
+    std::string MediaTypeId;    // likewise
+    std::uint8_t ProductRevision = 0;
+};
+BdDiscInformation ParseBdDiscInformation(std::span<const std::uint8_t> reply);
+
+// A time of the ATIP: minute, second, frame, as binary numbers.
+struct AtipTime {
+    std::uint8_t Minute = 0, Second = 0, Frame = 0;
+    // Seconds below 60 and frames below 75.
+    bool Valid() const { return Second < 60 && Frame < 75; }
+    bool operator==(const AtipTime&) const = default;
+};
+
+// The ATIP of a CD-R or CD-RW.
+struct AtipInformation {
+    enum class Fault {
+        None,
+        Short,    // the reply does not reach the lead-out time
+        NotValid, // byte 6 bit 7 is clear: not an ATIP
+    };
+    Fault Problem = Fault::None;
+    std::size_t Length = 0; // reply bytes the drive reported
+    bool Rewritable = false;
+    int SubType = 0;
+    int WritingPower = 0;
+    int ReferenceSpeed = 0;
+    bool UnrestrictedUse = false;
+    AtipTime LeadInStart;
+    AtipTime LastLeadOutStart;
+};
+AtipInformation ParseAtip(std::span<const std::uint8_t> reply);
+
+// The current/maximum capacity of READ FORMAT CAPACITIES in blocks; 0 when the reply holds none, or the
+// descriptor says there is no medium.
+std::uint32_t ParseCurrentCapacity(std::span<const std::uint8_t> reply);
+// The free blocks of READ TRACK INFORMATION; 0 when the reply does not reach them.
+std::uint32_t ParseTrackFreeBlocks(std::span<const std::uint8_t> reply);
 
 } // namespace tavrel

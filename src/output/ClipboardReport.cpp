@@ -89,13 +89,23 @@ ClipboardReport BuildClipboardReport(const ReportInputs& inputs) {
     const ResultSheets& sheets = inputs.Sheets;
     ReportText report;
     ClipboardReport result;
-    const bool plus = inputs.Active == SheetId::Plus;
     const std::string identifierLine = std::string(Caption::DiscIdentification) + sheets.Identification(inputs.Active);
-    if (plus) {
+    switch (inputs.Active) {
+    case SheetId::Plus:
         result.StatusLine = "DVD+R/+RW Medium Information Copied To Clipboard";
         report.AddLine(separator);
-    } else {
+        break;
+    case SheetId::Minus:
         result.StatusLine = "DVD-R/-RW Medium Information Copied To Clipboard";
+        break;
+    case SheetId::Bd:
+        result.StatusLine = "BD-R/-RE Medium Information Copied To Clipboard";
+        report.AddLine(separator);
+        break;
+    case SheetId::Cd:
+        result.StatusLine = "CD-R/-RW Medium Information Copied To Clipboard";
+        report.AddLine(separator);
+        break;
     }
     report.AddLine(identifierLine);
     report.AddLine(separator);

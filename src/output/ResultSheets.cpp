@@ -9,6 +9,9 @@ namespace tavrel {
 void ResultSheets::Reset() {
     Plus = PlusSheetValues{};
     Minus = MinusSheetValues{};
+    Bd = BdSheetValues{};
+    Cd = CdSheetValues{};
+    Facts = DiscFacts{};
     PasteLines.clear();
     DriveSpeeds.clear();
     ManufacturerName.reset();
@@ -23,6 +26,22 @@ std::vector<SheetRow> ResultSheets::ValueRows(SheetId sheet) const {
                 {&Field::DiscApplicationCode, &Plus.DiscApplicationCode},
                 {&Field::RecordingSpeeds, &Plus.RecordingSpeeds},
                 {&Field::DiscCapacity, &Plus.DiscCapacity}};
+    if (sheet == SheetId::Bd)
+        return {{&Field::DiscType, &Bd.DiscType},
+                {&Field::Manufacturer, &Bd.Manufacturer},
+                {&Field::MediaType, &Bd.MediaType},
+                {&Field::ProductRevision, &Bd.ProductRevision},
+                {&Field::Layers, &Bd.Layers},
+                {&Field::DiscCapacity, &Bd.DiscCapacity},
+                {&Field::ManufacturerName, &Bd.ManufacturerName}};
+    if (sheet == SheetId::Cd)
+        return {{&Field::DiscType, &Cd.DiscType},
+                {&Field::DiscSubType, &Cd.DiscSubType},
+                {&Field::AtipLeadIn, &Cd.AtipLeadIn},
+                {&Field::AtipLeadOut, &Cd.AtipLeadOut},
+                {&Field::Dye, &Cd.Dye},
+                {&Field::DiscCapacity, &Cd.DiscCapacity},
+                {&Field::ManufacturerName, &Cd.ManufacturerName}};
     return {{&Field::DiscType, &Minus.DiscType},
             {&Field::Manufacturer, &Minus.Manufacturer},
             {&Field::DiscApplicationCode, &Minus.DiscApplicationCode},
@@ -45,7 +64,17 @@ std::string* ResultSheets::Value(SheetId sheet, const SheetField& field) {
 }
 
 const std::string& ResultSheets::Identification(SheetId sheet) const {
-    return sheet == SheetId::Plus ? Plus.DiscIdentification : Minus.DiscIdentification;
+    switch (sheet) {
+    case SheetId::Plus:
+        return Plus.DiscIdentification;
+    case SheetId::Minus:
+        return Minus.DiscIdentification;
+    case SheetId::Bd:
+        return Bd.DiscIdentification;
+    case SheetId::Cd:
+        break;
+    }
+    return Cd.DiscIdentification;
 }
 
 } // namespace tavrel

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavrel {
@@ -22,6 +23,16 @@ constexpr const char* ProductRevision = "Product Revision :       ";
 constexpr const char* DiscApplicationCode = "Disc Application Code :  ";
 constexpr const char* RecordingSpeeds = "Recording Speeds :       ";
 constexpr const char* DiscCapacity = "Blank Disc Capacity :    ";
+// The rows of the BD and CD sheets.
+constexpr const char* Layers = "Recording Layers :       ";
+constexpr const char* ManufacturerName = "Manufacturer Name :      ";
+constexpr const char* DiscSubType = "Disc Sub-Type :          ";
+constexpr const char* AtipLeadIn = "ATIP Lead-In Start :     ";
+constexpr const char* AtipLeadOut = "ATIP Lead-Out Start :    ";
+constexpr const char* Dye = "Recording Dye :          ";
+static_assert(std::string_view(Layers).size() == 25 && std::string_view(ManufacturerName).size() == 25 &&
+              std::string_view(DiscSubType).size() == 25 && std::string_view(AtipLeadIn).size() == 25 &&
+              std::string_view(AtipLeadOut).size() == 25 && std::string_view(Dye).size() == 25);
 } // namespace Caption
 
 // One field of the result sheets: a stable key for programs (snake_case), its name in the
@@ -42,6 +53,12 @@ inline constexpr SheetField DiscApplicationCode{"disc_application_code", "Disc A
                                                 Caption::DiscApplicationCode};
 inline constexpr SheetField RecordingSpeeds{"recording_speeds", "Recording Speeds", Caption::RecordingSpeeds};
 inline constexpr SheetField DiscCapacity{"blank_disc_capacity", "Blank Disc Capacity", Caption::DiscCapacity};
+inline constexpr SheetField Layers{"layers", "Recording Layers", Caption::Layers};
+inline constexpr SheetField ManufacturerName{"manufacturer_name", "Manufacturer Name", Caption::ManufacturerName};
+inline constexpr SheetField DiscSubType{"disc_sub_type", "Disc Sub-Type", Caption::DiscSubType};
+inline constexpr SheetField AtipLeadIn{"atip_lead_in", "ATIP Lead-In Start", Caption::AtipLeadIn};
+inline constexpr SheetField AtipLeadOut{"atip_lead_out", "ATIP Lead-Out Start", Caption::AtipLeadOut};
+inline constexpr SheetField Dye{"dye", "Recording Dye", Caption::Dye};
 } // namespace Field
 
 // Value labels of the DVD+R/+RW sheet (P_ labels).
@@ -66,7 +83,41 @@ struct MinusSheetValues {
     std::string DiscCapacity = NotAvailable;
 };
 
-enum class SheetId { Plus, Minus };
+// Value labels of the BD-R/-RE sheet (B_ labels).
+struct BdSheetValues {
+    std::string DiscIdentification = NotAvailable;
+    std::string DiscType = NotAvailable;
+    std::string Manufacturer = NotAvailable;
+    std::string MediaType = NotAvailable;
+    std::string ProductRevision = NotAvailable;
+    std::string Layers = NotAvailable;
+    std::string DiscCapacity = NotAvailable;
+    std::string ManufacturerName = NotAvailable;
+};
+
+// Value labels of the CD-R/-RW sheet (C_ labels).
+struct CdSheetValues {
+    std::string DiscIdentification = NotAvailable;
+    std::string DiscType = NotAvailable;
+    std::string DiscSubType = NotAvailable;
+    std::string AtipLeadIn = NotAvailable;
+    std::string AtipLeadOut = NotAvailable;
+    std::string Dye = NotAvailable;
+    std::string DiscCapacity = NotAvailable;
+    std::string ManufacturerName = NotAvailable;
+};
+
+enum class SheetId { Plus, Minus, Bd, Cd };
+
+// Typed values of the BD and CD identifications that the record carries only inside other lines (the
+// layer count in the disc type) or not at all; for the JSON document. Empty where they do not apply.
+struct DiscFacts {
+    std::optional<int> Layers;
+    std::optional<std::string> AtipLeadIn;  // "97:24:01"
+    std::optional<std::string> AtipLeadOut; // "79:59:74"
+    std::optional<std::string> Dye;         // "cyanine_or_azo", "phthalocyanine", "phase_change"
+    bool operator==(const DiscFacts&) const = default;
+};
 
 // One row of a sheet: its field and value, in display order.
 struct SheetRow {
@@ -88,6 +139,9 @@ struct DriveSpeed {
 struct ResultSheets {
     PlusSheetValues Plus;
     MinusSheetValues Minus;
+    BdSheetValues Bd;
+    CdSheetValues Cd;
+    DiscFacts Facts;
     SheetId Active = SheetId::Plus;
     std::vector<std::string> PasteLines; // the outside-site paste text
     std::vector<DriveSpeed> DriveSpeeds;
@@ -95,7 +149,7 @@ struct ResultSheets {
     // characters); nothing for an unknown ID. Shown beside the ID, never in the report or the record.
     std::optional<std::string> ManufacturerName;
 
-    // The value labels back to their reset texts; the paste text, the speeds and the name emptied.
+    // The value labels back to their reset texts; the facts, the paste text, the speeds and the name emptied.
     void Reset();
     // The rows of a sheet below its identifier row, in display order.
     std::vector<SheetRow> ValueRows(SheetId sheet) const;

@@ -213,3 +213,200 @@ TEST(MmcReplies, ParsersReadTheEmulatorsIndependentReplies) {
     EXPECT_EQ(page.Descriptors[0].Rotation, 1);
     EXPECT_EQ(page.Descriptors[0].Kbps, 5540u);
 }
+
+TEST(MmcReplies, CurrentProfileFromTheFeatureHeader) {
+    // Bytes 6..7 of the header name the disc's profile whatever feature comes back, or none.
+    EXPECT_EQ(ParseFeatureReply(Bytes(20, {{6, {0x00, 0x41}}, {8, {0x00, 0x40, 0x01}}}), 0x40).CurrentProfile, 0x41);
+    EXPECT_EQ(ParseFeatureReply(Bytes(8, {{6, {0x00, 0x09}}}), 0x40).CurrentProfile, 0x09);
+    EXPECT_EQ(ParseFeatureReply(Bytes(7, {{6, {0x01}}}), 0x40).CurrentProfile, 0x0100); // byte 7 did not arrive
+}
+
+namespace {
+
+// A Disc Information reply: the header with its data length, then the given units.
+std::vector<std::uint8_t> DiscInformation(std::vector<std::vector<std::uint8_t>> units, std::size_t size = 4100,
+                                          std::size_t dataLength = 4098) {
+    std::vector<std::uint8_t> reply(size, 0);
+    reply[0] = std::uint8_t(dataLength >> 8);
+    reply[1] = std::uint8_t(dataLength);
+    std::size_t at = 4;
+    for (const auto& unit : units) {
+        for (std::size_t i = 0; i < unit.size() && at + i < reply.size(); ++i)
+            reply[at + i] = unit[i];
+        at += 112;
+    }
+    return reply;
+}
+
+// A unit with every named field set to a value that is not zero (the VERBAT/IMe BD-R of a real dump: byte
+// 11 01h, byte 12 10h, byte 13 01h; here class 2, version 3, size 1 and channel bit length 2 as well).
+std::vector<std::uint8_t> FullUnit(const std::string& type = "BDR", std::uint8_t layers = 0x12) {
+    return Bytes(112, {{0, Text("DI")},
+                       {3, {0x29}},
+                       {8, Text(type)},
+                       {11, {0x63}},
+                       {12, {layers}},
+                       {13, {0x42}},
+                       {100, Text("VERBAT")},
+                       {106, Text("IMe")},
+                       {111, {0x07}}});
+}
+
+} // namespace
+
+TEST(MmcReplies, BdDiscInformation) {
+    const BdDiscInformation info = ParseBdDiscInformation(DiscInformation({FullUnit(), FullUnit(), FullUnit()}));
+    EXPECT_EQ(info.Problem, BdDiscInformation::Fault::None);
+    EXPECT_EQ(info.Length, 4100u);
+    EXPECT_EQ(info.UnitCount, 3);
+    ASSERT_EQ(info.Unit.size(), 112u);
+    EXPECT_EQ(info.Unit[0], 'D');
+    EXPECT_EQ(info.DiscTypeId, "BDR");
+    EXPECT_EQ(info.Kind, BdDiscKind::Recordable);
+    EXPECT_EQ(info.DiscSize, 1);
+    EXPECT_EQ(info.DiscClass, 2);
+    EXPECT_EQ(info.DiscVersion, 3);
+    EXPECT_EQ(info.Layers, 1); // bits 7-4 of byte 12, never the number of units
+    EXPECT_EQ(info.ChannelBitLength, 2);
+    EXPECT_EQ(info.ManufacturerId, "VERBAT");
+    EXPECT_EQ(info.MediaTypeId, "IMe");
+    EXPECT_EQ(info.ProductRevision, 7);
+
+    struct Row {
+        const char* name;
+        std::vector<std::uint8_t> reply;
+        BdDiscInformation::Fault fault;
+        BdDiscKind kind;
+        std::string manufacturer;
+        int units;
+    };
+    std::vector<std::uint8_t> padded = FullUnit("BDW");
+    std::copy_n(Text(std::string("RITEK\0", 6)).begin(), 6, padded.begin() + 100);
+    std::vector<std::uint8_t> blanks = FullUnit("BDO");
+    std::copy_n(Text("SONY  ").begin(), 6, blanks.begin() + 100);
+    const Row rows[] = {
+        {"RITEK and a NUL", DiscInformation({padded}), BdDiscInformation::Fault::None, BdDiscKind::Rewritable, "RITEK",
+         1},
+        {"trailing blanks", DiscInformation({blanks}), BdDiscInformation::Fault::None, BdDiscKind::ReadOnly, "SONY", 1},
+        {"BDU is a BD-ROM", DiscInformation({FullUnit("BDU")}), BdDiscInformation::Fault::None, BdDiscKind::ReadOnly,
+         "VERBAT", 1},
+        {"an unknown type", DiscInformation({FullUnit("XYZ")}), BdDiscInformation::Fault::None, BdDiscKind::Unknown,
+         "VERBAT", 1},
+        {"115 bytes reported", DiscInformation({FullUnit()}, 4100, 113), BdDiscInformation::Fault::Short,
+         BdDiscKind::Unknown, "", 0},
+        {"116 bytes reported", DiscInformation({FullUnit()}, 4100, 114), BdDiscInformation::Fault::None,
+         BdDiscKind::Recordable, "VERBAT", 1},
+        {"a buffer shorter than the length claims", DiscInformation({FullUnit()}, 100), BdDiscInformation::Fault::Short,
+         BdDiscKind::Unknown, "", 0},
+        {"no header", {}, BdDiscInformation::Fault::Short, BdDiscKind::Unknown, "", 0},
+        {"no DI", DiscInformation({Bytes(112, {{0, Text("EB")}, {8, Text("BDR")}})}),
+         BdDiscInformation::Fault::NoIdentifier, BdDiscKind::Unknown, "", 0},
+        {"a second unit without DI is not counted", DiscInformation({FullUnit(), Bytes(112, {})}),
+         BdDiscInformation::Fault::None, BdDiscKind::Recordable, "VERBAT", 1},
+    };
+    for (const Row& row : rows) {
+        const BdDiscInformation parsed = ParseBdDiscInformation(row.reply);
+        EXPECT_EQ(parsed.Problem, row.fault) << row.name;
+        EXPECT_EQ(parsed.Kind, row.kind) << row.name;
+        EXPECT_EQ(parsed.ManufacturerId, row.manufacturer) << row.name;
+        EXPECT_EQ(parsed.UnitCount, row.units) << row.name;
+        EXPECT_EQ(parsed.Unit.size(), row.fault == BdDiscInformation::Fault::None ? 112u : 0u) << row.name;
+    }
+}
+
+TEST(MmcReplies, Atip) {
+    // The emulated CD-RW's reply as fakesg gives it: 97:34:23, 79:59:74, High-Speed, A1 valid.
+    const std::vector<std::uint8_t> cdRw = {0x00, 0x1a, 0x00, 0x00, 0xe2, 0x40, 0xcc, 0x00, 0x61, 0x22,
+                                            0x17, 0x00, 0x4f, 0x3b, 0x4a, 0x00, 0x24, 0x5a, 0xa0, 0x00,
+                                            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const AtipInformation atip = ParseAtip(cdRw);
+    EXPECT_EQ(atip.Problem, AtipInformation::Fault::None);
+    EXPECT_EQ(atip.Length, 28u);
+    EXPECT_TRUE(atip.Rewritable);
+    EXPECT_EQ(atip.SubType, 1);
+    EXPECT_EQ(atip.WritingPower, 6);
+    EXPECT_EQ(atip.ReferenceSpeed, 2);
+    EXPECT_TRUE(atip.UnrestrictedUse);
+    EXPECT_EQ(atip.LeadInStart, (AtipTime{97, 34, 23}));
+    EXPECT_EQ(atip.LastLeadOutStart, (AtipTime{79, 59, 74}));
+
+    std::vector<std::uint8_t> cdR = cdRw;
+    cdR[6] = 0x80;
+    EXPECT_FALSE(ParseAtip(cdR).Rewritable);
+    EXPECT_EQ(ParseAtip(cdR).SubType, 0);
+    std::vector<std::uint8_t> notAtip = cdRw;
+    notAtip[6] = 0x4C; // bit 7 clear
+    EXPECT_EQ(ParseAtip(notAtip).Problem, AtipInformation::Fault::NotValid);
+    std::vector<std::uint8_t> shortLength = cdRw;
+    shortLength[1] = 12; // 14 bytes reported: the lead-out frame is missing
+    EXPECT_EQ(ParseAtip(shortLength).Problem, AtipInformation::Fault::Short);
+    shortLength[1] = 13;
+    EXPECT_EQ(ParseAtip(shortLength).Problem, AtipInformation::Fault::None);
+    EXPECT_EQ(ParseAtip(std::span(cdRw).first(14)).Problem, AtipInformation::Fault::Short);
+    EXPECT_EQ(ParseAtip({}).Problem, AtipInformation::Fault::Short);
+}
+
+TEST(MmcReplies, BlankCapacities) {
+    struct Row {
+        const char* name;
+        std::vector<std::uint8_t> reply;
+        std::uint32_t formats;
+        std::uint32_t track;
+    };
+    const Row rows[] = {
+        // A blank BD-R: unformatted 12219392 (00BA7400h) blocks; the track's free blocks at bytes 16..19.
+        {"unformatted", Bytes(12, {{3, {8}}, {4, {0x00, 0xBA, 0x74, 0x00, 0x01, 0x00, 0x08, 0x00}}}), 12219392, 0},
+        {"formatted", Bytes(12, {{3, {8}}, {4, {0x00, 0xBA, 0x74, 0x00, 0x02}}}), 12219392, 0},
+        {"no medium", Bytes(12, {{3, {8}}, {4, {0x00, 0xBA, 0x74, 0x00, 0x03}}}), 0, 0},
+        {"no descriptor", Bytes(12, {{4, {0x00, 0xBA, 0x74, 0x00, 0x01}}}), 0, 0},
+        {"track information", Bytes(48, {{0, {0x00, 0x2E}}, {16, {0x00, 0xBA, 0x74, 0x00}}}), 0, 12219392},
+        {"track information without free blocks", Bytes(48, {{0, {0x00, 0x10}}, {16, {0x00, 0xBA, 0x74, 0x00}}}), 0, 0},
+        {"nothing", {}, 0, 0},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(ParseCurrentCapacity(row.reply), row.formats) << row.name;
+        EXPECT_EQ(ParseTrackFreeBlocks(row.reply), row.track) << row.name;
+    }
+}
+
+// The emulator's BD and CD replies, built from its own copy of the layouts, read back by the parsers.
+TEST(MmcReplies, ParsersReadTheEmulatorsBdAndCdReplies) {
+    FakeClock clock;
+    std::string units;
+    for (int i = 0; i < 2; ++i) {
+        units += "44 49 00 28 00 00 62 00 42 44 52 01 20 01";
+        for (int k = 14; k < 100; ++k)
+            units += " 00";
+        units += " 56 45 52 42 41 54 49 4D 66 00 00 00 ";
+    }
+    DriveProfile profile = ProfileFromJson(R"({"disc": {"mmcProfile": 65, "blankCapacity": 24438784,
+        "bdStructures": {"00": {"hex": ")" +
+                                           units + R"("}},
+        "atip": {"hex": "D1 00 80 00 61 18 01 00 4F 3B 4A 00"}}})");
+    std::vector<DriveProfile> profiles{profile};
+    CommandSet drive(std::make_unique<EmulatorBackend>(std::move(profiles), clock), clock);
+    ASSERT_EQ(drive.GetDeviceCount(), 1);
+
+    std::vector<std::uint8_t> di(Mmc::BdDiscInformationLength);
+    ASSERT_EQ(drive.ReadBdDiscInformation(di.data()), StatusComplete);
+    const BdDiscInformation info = ParseBdDiscInformation(di);
+    EXPECT_EQ(info.Length, 4100u); // MMC: the whole 4100 bytes whatever the units fill
+    EXPECT_EQ(info.UnitCount, 2);
+    EXPECT_EQ(info.Layers, 2);
+    EXPECT_EQ(info.ManufacturerId, "VERBAT");
+    EXPECT_EQ(info.MediaTypeId, "IMf");
+
+    std::uint8_t atipReply[Mmc::AtipReplyLength] = {};
+    ASSERT_EQ(drive.ReadAtip(atipReply), StatusComplete);
+    const AtipInformation atip = ParseAtip(atipReply);
+    EXPECT_EQ(atip.Length, 16u);
+    EXPECT_EQ(atip.LeadInStart, (AtipTime{97, 24, 1}));
+    EXPECT_EQ(atip.LastLeadOutStart, (AtipTime{79, 59, 74}));
+
+    std::uint8_t formats[Mmc::FormatCapacitiesReplyLength] = {};
+    ASSERT_EQ(drive.ReadFormatCapacities(formats), StatusComplete);
+    EXPECT_EQ(ParseCurrentCapacity(formats), 24438784u);
+    std::uint8_t track[Mmc::TrackInformationReplyLength] = {};
+    ASSERT_EQ(drive.ReadTrackInformation(track), StatusComplete);
+    EXPECT_EQ(ParseTrackFreeBlocks(track), 24438784u);
+}

@@ -78,6 +78,25 @@ if [s["multiple"] for s in plus["fields"]["recording_speeds"]["value"]] != [2.4,
 if minus["fields"]["media_type_id"]["value"] is not None:
     failures.append("a DVD-R has no media type ID: null expected")
 
+# The BD and CD documents: the keys of a DVD document, their family, layers, ATIP times, dye and raw length.
+expected_bd_cd = {
+    "bd-r": ("bd", "BD-R", 1, None, None, None, 112),
+    "bd-r-dl": ("bd", "BD-R-DL", 2, None, None, None, 112),
+    "bd-re": ("bd", "BD-RE", 1, None, None, None, 112),
+    "cd-r": ("cd", "CD-R", None, "97:24:01", "79:59:74", "cyanine_or_azo", 28),
+    "cd-rw": ("cd", "CD-RW", None, "97:34:23", "79:59:74", "phase_change", 28),
+}
+for profile, (family, disc_type, layers, lead_in, lead_out, dye, length) in expected_bd_cd.items():
+    document = documents[profile]
+    if keys(document) != keys(plus):
+        failures.append(f"{profile} and DVD+R keys differ: {sorted(keys(document) ^ keys(plus))}")
+    found = (document["disc_family"], document["fields"]["disc_type"]["value"], document["layers"],
+             document["atip_lead_in"], document["atip_lead_out"], document["dye"], document["raw"]["length"])
+    if found != (family, disc_type, layers, lead_in, lead_out, dye, length):
+        failures.append(f"{profile}: {found}, expected {(family, disc_type, layers, lead_in, lead_out, dye, length)}")
+for profile in ("dvd+r", "dvd-r", "cd-in-writer", "empty-writer"):
+    if any(documents[profile][key] is not None for key in ("layers", "atip_lead_in", "atip_lead_out", "dye")):
+        failures.append(f"{profile}: layers, ATIP times and dye must be null")
 # The maker's name for the shipped DVD profiles' IDs (rows of resources/maker-ids.tsv); null where no
 # disc was decoded.
 expected_makers = {
@@ -89,6 +108,9 @@ expected_makers = {
     "dvd-rw": "Mitsubishi Chemical Media Co., Ltd.",  # MKM 01RW4X, by its prefix
     "blank-dvd+r-no-adip": None,
     "cd-in-writer": None,
+    "bd-r": "Mitsubishi Chemical Media Co., Ltd.",  # VERBAT
+    "cd-r": "Taiyo Yuden Co., Ltd.",  # lead-in 97:24:01
+    "cd-rw": "Mitsubishi Chemical Corporation",  # lead-in 97:34:23
     "dvd-rom-reader": None,
     "empty-writer": None,
 }

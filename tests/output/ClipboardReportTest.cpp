@@ -55,6 +55,29 @@ TEST(ClipboardReport, MinusReportBeginsWithItsIdentifierLine) {
     EXPECT_EQ(report.Text.find("Media Type ID"), std::string::npos);
 }
 
+TEST(ClipboardReport, BdAndCdReportsInTheDvdStyle) {
+    ResultSheets sheets;
+    sheets.Bd.DiscIdentification = "[BD-R:VERBAT-IMe-000]";
+    sheets.Bd.Layers = "[1 Layer]";
+    const ClipboardReport bd = Build(sheets, SheetId::Bd, OptionState{});
+    EXPECT_EQ(bd.StatusLine, "BD-R/-RE Medium Information Copied To Clipboard");
+    EXPECT_EQ(bd.Text,
+              Separator + "\r\n" + "Unique Disc Identifier : [BD-R:VERBAT-IMe-000]\r\n" + Separator + "\r\n" +
+                  "Disc Type :              [Not Available]\r\n" + "Manufacturer ID :        [Not Available]\r\n" +
+                  "Media Type ID :          [Not Available]\r\n" + "Product Revision :       [Not Available]\r\n" +
+                  "Recording Layers :       [1 Layer]\r\n" + "Blank Disc Capacity :    [Not Available]\r\n" +
+                  "Manufacturer Name :      [Not Available]\r\n" + Separator + "\r\n" +
+                  "[Tavrel - https://home.example/]\r\n" + Separator);
+    sheets.Cd.DiscIdentification = "[CD-R:97m24s01f-79m59s74f]";
+    const ClipboardReport cd = Build(sheets, SheetId::Cd, OptionState{});
+    EXPECT_EQ(cd.StatusLine, "CD-R/-RW Medium Information Copied To Clipboard");
+    EXPECT_EQ(cd.Text.rfind(Separator + "\r\nUnique Disc Identifier : [CD-R:97m24s01f-79m59s74f]\r\n", 0), 0u);
+    for (const char* row : {"Disc Sub-Type :          [Not Available]", "ATIP Lead-In Start :     [Not Available]",
+                            "ATIP Lead-Out Start :    [Not Available]", "Recording Dye :          [Not Available]",
+                            "Manufacturer Name :      [Not Available]"})
+        EXPECT_NE(cd.Text.find(row), std::string::npos) << row;
+}
+
 TEST(ClipboardReport, AttachmentsByOption) {
     struct Row {
         const char* name;

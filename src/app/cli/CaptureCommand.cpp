@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -65,7 +66,7 @@ struct TransportFailures {
 // at the transport level (the profile then leaves the command to the emulator's own answer).
 void Answer(ordered_json& raw, const std::string& key, CommandSet& drive,
             const std::function<std::uint8_t(std::uint8_t*)>& send, std::size_t length, TransportFailures& failures) {
-    std::array<std::uint8_t, Mmc::MediaCodeBufferSize> buffer{};
+    std::vector<std::uint8_t> buffer(std::max<std::size_t>(length, Mmc::MediaCodeBufferSize));
     if (send(buffer.data()) == StatusComplete)
         raw[key] = {{"hex", HexLines(buffer.data(), length)}};
     else if (!failures.Note(drive, key))
@@ -100,7 +101,8 @@ ordered_json CaptureDrive(CliEnvironment& environment, CommandSet& drive, const 
     ordered_json raw = ordered_json::object();
     Answer(
         raw, "12", drive, [&](std::uint8_t* b) { return drive.Inquiry(b); }, Mmc::InquiryDriveLength, failures);
-    for (std::uint8_t feature : {Mmc::FeatureDvdPlusR, Mmc::FeatureDvdPlusRw, Mmc::FeatureDvdMinusRw}) {
+    for (std::uint8_t feature :
+         {Mmc::FeatureDvdPlusR, Mmc::FeatureDvdPlusRw, Mmc::FeatureDvdMinusRw, Mmc::FeatureBdRead}) {
         char key[8];
         std::snprintf(key, sizeof key, "46-%02X", feature);
         Answer(
@@ -118,6 +120,18 @@ ordered_json CaptureDrive(CliEnvironment& environment, CommandSet& drive, const 
             [&](std::uint8_t* b) { return drive.ReadDvdStructure(format, b, Mmc::StructureFullLength); },
             Mmc::StructureFullLength, failures);
     }
+    // The BD and CD-R/-RW paths: Disc Information, blank capacity, ATIP.
+    Answer(
+        raw, "AD-BD-00", drive, [&](std::uint8_t* b) { return drive.ReadBdDiscInformation(b); },
+        Mmc::BdDiscInformationLength, failures);
+    Answer(
+        raw, "23", drive, [&](std::uint8_t* b) { return drive.ReadFormatCapacities(b); },
+        Mmc::FormatCapacitiesReplyLength, failures);
+    Answer(
+        raw, "52", drive, [&](std::uint8_t* b) { return drive.ReadTrackInformation(b); },
+        Mmc::TrackInformationReplyLength, failures);
+    Answer(
+        raw, "43-04", drive, [&](std::uint8_t* b) { return drive.ReadAtip(b); }, Mmc::AtipReplyLength, failures);
     Answer(
         raw, "AC", drive, [&](std::uint8_t* b) { return drive.GetPerformanceWriteSpeeds(b); },
         Mmc::PerformanceReplyLength, failures);

@@ -48,8 +48,11 @@ constexpr FieldSource FieldSources[] = {
 // Record values that stand for "not provided".
 constexpr const char* AbsentValues[] = {"NO_ID_PRESENT", "???", "NOT_SUPPORTED_BY_THIS_DISC_TYPE"};
 
-constexpr std::size_t MediaCodeLines = 16;
+constexpr long long MaxMediaCodeLines = 16;
 constexpr std::size_t BytesPerMediaCodeLine = 16;
+// A listing line: "0010 : " and then each byte as two hex digits and a blank, one more blank after the
+// eighth; a line shorter than 16 bytes has blanks where its missing bytes would stand.
+constexpr std::size_t FirstByteColumn = 7;
 
 std::optional<std::string> RecordValue(const std::vector<std::string>& record, std::string_view key) {
     for (const std::string& line : record)
@@ -90,7 +93,7 @@ ordered_json SpeedEntry(const std::string& text) {
 ordered_json SpeedsValue(const std::vector<std::string>& record) {
     const std::optional<std::string> count = RecordValue(record, RecordKey::DiscRecordingSpeedCount);
     const std::optional<long long> total = count ? WholeNumber(*count) : std::nullopt;
-    if (!total)
+    if (!total || *total <= 0) // BD and CD record no speed of the disc
         return nullptr;
     ordered_json speeds = ordered_json::array();
     const int last = int(std::clamp(*total, 0LL, 99LL)); // the record numbers its speed lines in two digits
@@ -120,11 +123,15 @@ ordered_json Value(const FieldSource& field, const std::vector<std::string>& rec
 }
 
 // The sheet's label of the field (UTF-8 already), or null where the family's sheet has no such row.
-ordered_json SheetText(const FieldSource& field, const ResultSheets& sheets, SheetId sheet) {
+ordered_json SheetText(const SheetField& field, const ResultSheets& sheets, SheetId sheet) {
     for (const SheetRow& row : sheets.FieldRows(sheet))
-        if (std::strcmp(row.Field->Key, field.Field->Key) == 0)
+        if (std::strcmp(row.Field->Key, field.Key) == 0)
             return *row.Value;
     return nullptr;
+}
+
+std::size_t ByteColumn(std::size_t index) {
+    return FirstByteColumn + 3 * index + (index >= 8 ? 1 : 0);
 }
 
 } // namespace
@@ -136,29 +143,35 @@ double RoundedMultiple(double multiple) {
 ordered_json DiscFields(const std::vector<std::string>& record, const ResultSheets& sheets, SheetId sheet) {
     ordered_json fields = ordered_json::object();
     for (const FieldSource& field : FieldSources)
-        fields[field.Field->Key] = {{"value", Value(field, record)}, {"text", SheetText(field, sheets, sheet)}};
+        fields[field.Field->Key] = {{"value", Value(field, record)}, {"text", SheetText(*field.Field, sheets, sheet)}};
     return fields;
 }
 
-// "0010 : 00 00 03 52 49 43 4f 48  4a 50 4e 52 30 33 02 24   ...RICOHJPNR03.$": the 16 bytes after the
-// offset, each a two-digit token.
+// "0010 : 00 00 03 52 49 43 4f 48  4a 50 4e 52 30 33 02 24   ...RICOHJPNR03.$": the bytes after the offset,
+// each a two-digit token at its column, for as many lines as MEDIA_CODE_COUNT names; only the last line may
+// hold fewer than 16.
 ordered_json RawBlock(const std::vector<std::string>& record) {
+    const std::optional<std::string> count = RecordValue(record, RecordKey::MediaCodeCount);
+    const std::optional<long long> lines = count ? WholeNumber(*count) : std::nullopt;
+    if (!lines || *lines < 1 || *lines > MaxMediaCodeLines)
+        return nullptr;
     std::string hex;
-    for (std::size_t n = 1; n <= MediaCodeLines; ++n) {
+    for (long long n = 1; n <= *lines; ++n) {
         char key[40];
-        std::snprintf(key, sizeof key, "%s%02zu", RecordKey::MediaCodePrefix, n);
+        std::snprintf(key, sizeof key, "%s%02lld", RecordKey::MediaCodePrefix, n);
         const std::optional<std::string> line = RecordValue(record, key);
-        const std::size_t colon = line ? line->find(" : ") : std::string::npos;
-        if (colon == std::string::npos)
+        if (!line || line->size() < FirstByteColumn || line->compare(4, 3, " : ") != 0)
             return nullptr;
-        std::istringstream tokens(line->substr(colon + 3));
-        std::string token;
-        for (std::size_t i = 0; i < BytesPerMediaCodeLine; ++i) {
-            if (!(tokens >> token) || token.size() != 2 || !std::isxdigit(static_cast<unsigned char>(token[0])) ||
-                !std::isxdigit(static_cast<unsigned char>(token[1])))
-                return nullptr;
-            hex += token;
+        std::size_t bytes = 0;
+        for (; bytes < BytesPerMediaCodeLine; ++bytes) {
+            const std::size_t at = ByteColumn(bytes);
+            if (at + 2 > line->size() || !std::isxdigit(static_cast<unsigned char>((*line)[at])) ||
+                !std::isxdigit(static_cast<unsigned char>((*line)[at + 1])))
+                break;
+            hex += line->substr(at, 2);
         }
+        if (bytes == 0 || (bytes < BytesPerMediaCodeLine && n != *lines))
+            return nullptr;
     }
     return hex;
 }

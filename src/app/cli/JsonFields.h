@@ -15,7 +15,8 @@ namespace tavrel::cli {
 // identification did not provide is null.
 nlohmann::ordered_json DiscFields(const std::vector<std::string>& record, const ResultSheets& sheets, SheetId sheet);
 
-// The 'Media Code'-block of the record (MEDIA_CODE_01..16) as one hex string, or null when there is none.
+// The bytes of the record's MEDIA_CODE lines (the 'Media Code'-block of a DVD, the first Disc Information unit
+// of a BD, the ATIP of a CD) as one hex string, or null when there are none.
 nlohmann::ordered_json RawBlock(const std::vector<std::string>& record);
 
 // A speed multiple rounded to one decimal, as a number.

@@ -37,6 +37,20 @@ const char* OutcomeName(RunOutcome outcome) {
     }
 }
 
+const char* FamilyName(SheetId sheet) {
+    switch (sheet) {
+    case SheetId::Plus:
+        return "dvd_plus";
+    case SheetId::Minus:
+        return "dvd_minus";
+    case SheetId::Bd:
+        return "bd";
+    case SheetId::Cd:
+        break;
+    }
+    return "cd";
+}
+
 ordered_json Writes(const DriveListEntry& entry) {
     return {{"dvd_plus_r", entry.PlusRWrite}, {"dvd_plus_rw", entry.PlusRwWrite}, {"dvd_minus_r_rw", entry.MinusWrite}};
 }
@@ -114,12 +128,16 @@ std::string JsonResult(const CliSession& session, const std::string& outcome, in
     document["outcome"] = outcome;
     document["exit_code"] = exitCode;
     document["drive"] = Drive(session, state.SelectedEntry(), state.SelectedItemText());
-    document["disc_family"] = !described                             ? ordered_json(nullptr)
-                              : state.Sheets.Active == SheetId::Plus ? "dvd_plus"
-                                                                     : "dvd_minus";
+    document["disc_family"] = described ? ordered_json(FamilyName(state.Sheets.Active)) : ordered_json(nullptr);
     document["fields"] = DiscFields(record, state.Sheets, state.Sheets.Active);
     document["manufacturer_name"] =
         state.Sheets.ManufacturerName ? ordered_json(SafeUtf8Text(*state.Sheets.ManufacturerName)) : nullptr;
+    // The BD and CD values; null for the other families and where no disc was decoded.
+    const DiscFacts& facts = state.Sheets.Facts;
+    document["layers"] = facts.Layers ? ordered_json(*facts.Layers) : nullptr;
+    document["atip_lead_in"] = facts.AtipLeadIn ? ordered_json(*facts.AtipLeadIn) : nullptr;
+    document["atip_lead_out"] = facts.AtipLeadOut ? ordered_json(*facts.AtipLeadOut) : nullptr;
+    document["dye"] = facts.Dye ? ordered_json(*facts.Dye) : nullptr;
     document["raw"] = Raw(record);
     document["drive_write_speeds"] = Speeds(state.Sheets.DriveSpeeds);
     document["record"] = RecordLines(record);

@@ -42,6 +42,7 @@ std::uint8_t GetConfigFeature(CommandSet& drive, LogOutput& log, std::uint8_t fe
         flags.Current = feature.Current;
         flags.Write = feature.Write;
         flags.Present = feature.Present;
+        flags.CurrentProfile = feature.CurrentProfile;
         if (errorText)
             errorText->clear();
         log.PrintDebug("GetConfig : FeaturePresent=%d, Current = %d - Write = %d", int(flags.Present),

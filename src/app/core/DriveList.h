@@ -15,6 +15,7 @@ struct FeatureFlags {
     bool Present = false;
     bool Current = false; // the disc in the drive is of this kind
     bool Write = false;
+    std::uint16_t CurrentProfile = 0; // the profile of the disc in the drive, from the reply's header
 };
 
 struct WriteFeatures {

@@ -7,10 +7,15 @@
 #include "app/core/DriveList.h"
 #include "config/BuildConfig.h"
 #include "decode/AdipDecoder.h"
+#include "decode/BdDecoder.h"
+#include "decode/CdDecoder.h"
 #include "decode/PrerecordedDecoder.h"
 #include "drivelib/MmcCommands.h"
 #include "settings/LoadSettings.h"
 #include "text/OutsideText.h"
+
+#include <array>
+#include <vector>
 
 namespace tavrel {
 
@@ -216,6 +221,80 @@ void IdentificationRun::IdentifyDisc() {
         ReportDecoderResult(DecodeAdip(context, PlusHint::DvdPlusR));
         return;
     }
+    // Where the DVD paths find nothing, a BD-R/-RE or a CD-R/-RW may still be in the drive.
+    FeatureFlags bdRead;
+    GetConfigFeature(drive_, state_.Log, Mmc::FeatureBdRead, bdRead);
+    const std::uint16_t profile = bdRead.CurrentProfile;
+    const bool bdProfile = profile >= Mmc::ProfileBdRom && profile <= Mmc::ProfileBdRe;
+    if ((bdProfile || bdRead.Current) && IdentifyBd(profile))
+        return;
+    if (!bdProfile && !bdRead.Current && (profile == Mmc::ProfileCdR || profile == Mmc::ProfileCdRw) && IdentifyCd())
+        return;
+    ReportUnsupportedMedium();
+}
+
+// The BD path: the Disc Information decides. False when the disc is no BD-R or BD-RE (a BD-ROM, a reply
+// that is not a Disc Information); the run then ends as for any unsupported medium.
+bool IdentificationRun::IdentifyBd(std::uint16_t profile) {
+    state_.Log.PrintDebug("Read Disc Structure (BD) to determine Disc Type....");
+    std::vector<std::uint8_t> reply(Mmc::BdDiscInformationLength);
+    if (drive_.ReadBdDiscInformation(reply.data()) != StatusComplete) {
+        state_.Log.PrintDebug("BD Disc Information Read Failed : %s", drive_.LastFailureText().c_str());
+        return false;
+    }
+    const BdDiscInformation info = ParseBdDiscInformation(reply);
+    switch (info.Problem) {
+    case BdDiscInformation::Fault::Short:
+        state_.Log.PrintStatus(Colour::Red, "ERROR : BD Disc Information Too Short : %d Bytes Of At Least 116",
+                               int(info.Length));
+        return false;
+    case BdDiscInformation::Fault::NoIdentifier:
+        state_.Log.PrintStatus(Colour::Red, "ERROR : BD Disc Information Does Not Begin With \"DI\"");
+        return false;
+    case BdDiscInformation::Fault::None:
+        break;
+    }
+    if (info.Kind == BdDiscKind::ReadOnly) {
+        state_.Log.PrintDebug("Disc Information Disc Type %s : BD-ROM", LineSafeText(info.DiscTypeId).c_str());
+        return false;
+    }
+    if (info.Kind == BdDiscKind::Unknown) {
+        state_.Log.PrintStatus(Colour::Red, "ERROR : BD Disc Information Names An Unknown Disc Type [%s]",
+                               LineSafeText(info.DiscTypeId).c_str());
+        return false;
+    }
+    AnnounceFamily(SheetId::Bd, "BD-R/-RE Medium Detected. Starting Identification...", DiscKindBd);
+    DecodeContext context = MakeDecodeContext();
+    ReportDecoderResult(DecodeBd(context, info, profile));
+    return true;
+}
+
+// The CD-R/-RW path: the ATIP decides. False when the drive gives none, or what it gives is not an ATIP.
+bool IdentificationRun::IdentifyCd() {
+    state_.Log.PrintDebug("Read TOC/PMA/ATIP (ATIP) to determine Disc Type....");
+    std::array<std::uint8_t, Mmc::AtipReplyLength> reply{};
+    if (drive_.ReadAtip(reply.data()) != StatusComplete) {
+        state_.Log.PrintDebug("ATIP Read Failed : %s", drive_.LastFailureText().c_str());
+        return false;
+    }
+    const AtipInformation atip = ParseAtip(reply);
+    switch (atip.Problem) {
+    case AtipInformation::Fault::Short:
+        state_.Log.PrintStatus(Colour::Red, "ERROR : ATIP Too Short : %d Bytes Of At Least 15", int(atip.Length));
+        return false;
+    case AtipInformation::Fault::NotValid:
+        state_.Log.PrintDebug("ATIP Not Valid : Byte 6 Bit 7 Is Clear");
+        return false;
+    case AtipInformation::Fault::None:
+        break;
+    }
+    AnnounceFamily(SheetId::Cd, "CD-R/-RW Medium Detected. Starting Identification...", DiscKindCd);
+    DecodeContext context = MakeDecodeContext();
+    ReportDecoderResult(DecodeCd(context, reply, atip));
+    return true;
+}
+
+void IdentificationRun::ReportUnsupportedMedium() {
     state_.Log.StatusBold = true;
     state_.Log.PrintStatus("Unsupported Medium Detected");
     state_.Log.StatusBold = false;

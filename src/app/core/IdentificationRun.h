@@ -15,7 +15,7 @@ enum class RunOutcome {
     DecoderFailed,     // "Disc Identification Did Not Complete Successfully"
     NoDisc,            // medium not present at the first test
     NotReadyInTime,    // not ready within the wait, or removed during it
-    UnsupportedMedium, // neither DVD+ feature current and format 0Eh refused
+    UnsupportedMedium, // no DVD, BD-R/-RE or CD-R/-RW path identified the disc family
     DriveError,        // the drive went away during the run (a device call failed with ENODEV, ENXIO, EIO)
 };
 
@@ -59,6 +59,9 @@ private:
     void FinishRun();
     void WriteOpeningRecordLines();
     void ReportDecoderResult(bool succeeded);
+    bool IdentifyBd(std::uint16_t profile);
+    bool IdentifyCd();
+    void ReportUnsupportedMedium();
     DecodeContext MakeDecodeContext();
 
     MainState& state_;

@@ -176,46 +176,59 @@ void ReadDrive(Reader& reader, const json& drive, DriveProfile& profile) {
     }
 }
 
-void ReadStructure(Reader& reader, const std::string& code, const json& value, DriveProfile& profile) {
-    const std::string where = "disc.structures." + code;
-    auto format = ParseByteCode(code);
-    if (!format || !value.is_object())
-        return reader.Fail(where + " must be a hex format code with an object");
+std::optional<DriveProfile::Structure> ReadStructureAnswer(Reader& reader, const std::string& where,
+                                                           const json& value) {
     if (!reader.Object(value, where, {"hex", "sense", "cap"}))
-        return;
+        return std::nullopt;
     Section section(reader, where);
     DriveProfile::Structure structure;
     if (value.contains("sense")) {
         structure.Refusal = ParseSense(reader.Text(value, "sense", ""));
         if (!structure.Refusal)
-            return reader.Fail(where + ".sense must read like 05/24/00");
+            return reader.Fail(where + ".sense must read like 05/24/00"), std::nullopt;
     } else {
         auto block = reader.Hex(value, "hex");
         if (!block)
-            return reader.Fail(where + ".hex must be hex bytes");
+            return reader.Fail(where + ".hex must be hex bytes"), std::nullopt;
         structure.Block = std::move(*block);
     }
     if (value.contains("cap"))
         structure.Cap = reader.Number(value, "cap", 0, 0xFFFF);
-    profile.Structures[*format] = std::move(structure);
+    return structure;
+}
+
+void ReadStructures(Reader& reader, const json& disc, const char* key,
+                    std::map<std::uint8_t, DriveProfile::Structure>& into) {
+    const json& structures = disc[key];
+    const std::string path = std::string("disc.") + key;
+    if (!structures.is_object())
+        return reader.Fail(path + " must be an object");
+    for (const auto& [code, value] : structures.items()) {
+        const std::string where = path + "." + code;
+        auto format = ParseByteCode(code);
+        if (!format || !value.is_object())
+            return reader.Fail(where + " must be a hex format code with an object");
+        auto structure = ReadStructureAnswer(reader, where, value);
+        if (!structure)
+            return;
+        into[*format] = std::move(*structure);
+    }
 }
 
 void ReadDisc(Reader& reader, const json& disc, DriveProfile& profile) {
-    if (!reader.Object(disc, "disc", {"present", "mmcProfile", "structures"}))
+    if (!reader.Object(disc, "disc", {"present", "mmcProfile", "structures", "bdStructures", "atip", "blankCapacity"}))
         return;
     Section section(reader, "disc");
     profile.MediumPresent = reader.Flag(disc, "present", true);
     profile.CurrentProfile = std::uint16_t(reader.Number(disc, "mmcProfile", 0, 0xFFFF));
-    if (!disc.contains("structures"))
-        return;
-    const json& structures = disc["structures"];
-    if (!structures.is_object())
-        return reader.Fail("disc.structures must be an object");
-    for (const auto& [code, value] : structures.items()) {
-        ReadStructure(reader, code, value, profile);
-        if (!reader.Error.empty())
-            return;
-    }
+    if (disc.contains("blankCapacity"))
+        profile.BlankCapacity = reader.Number(disc, "blankCapacity", 0, 0xFFFFFFFFu);
+    if (disc.contains("atip") && reader.Error.empty())
+        profile.Atip = ReadStructureAnswer(reader, "disc.atip", disc["atip"]);
+    if (disc.contains("bdStructures") && reader.Error.empty())
+        ReadStructures(reader, disc, "bdStructures", profile.BdStructures);
+    if (disc.contains("structures") && reader.Error.empty())
+        ReadStructures(reader, disc, "structures", profile.Structures);
 }
 
 void ReadModeSense(Reader& reader, const json& modeSense, DriveProfile& profile) {

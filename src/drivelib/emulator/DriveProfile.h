@@ -46,6 +46,9 @@ struct DriveProfile {
 
     bool MediumPresent = true;
     std::map<std::uint8_t, Structure> Structures;
+    std::map<std::uint8_t, Structure> BdStructures; // READ DISC STRUCTURE with media type 1 (BD)
+    std::optional<Structure> Atip;                  // READ TOC/PMA/ATIP format 4, without its 4-byte header
+    std::optional<std::uint32_t> BlankCapacity;     // READ FORMAT CAPACITIES and READ TRACK INFORMATION
     std::vector<Speed> Performance;
     std::vector<Speed> ModeSenseSpeeds;
     std::optional<std::uint32_t> ModeSenseAnnounced; // descriptor count the page announces
@@ -56,7 +59,8 @@ struct DriveProfile {
     std::optional<std::uint32_t> GoneAfter; // after this many commands the drive is gone (ENODEV)
     std::uint32_t LatencyMs = 0;            // per command
 
-    std::map<std::string, Reply> Raw; // key: opcode ("12", "AC", "5A", "00"), "46-2B" or "AD-11"
+    // key: opcode ("12", "AC", "5A", "00", "23", "52"), "46-2B", "AD-11", "AD-BD-00" (media type BD) or "43-04"
+    std::map<std::string, Reply> Raw;
 };
 
 struct ProfileLoad {

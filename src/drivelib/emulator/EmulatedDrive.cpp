@@ -45,6 +45,15 @@ constexpr std::size_t ModeDescriptorCount = 38;
 constexpr std::size_t ModeDescriptors = 40;
 constexpr std::size_t ModeDescriptorLength = 4;
 
+// BD Disc Information: a reply of 4100 bytes whatever the disc holds, the DI units padded with zeros.
+constexpr std::size_t BdDiscInformationReplyLength = 4100;
+// READ FORMAT CAPACITIES: the 4-byte list header and the current/maximum descriptor (type 01b, unformatted,
+// 2048-byte blocks).
+constexpr std::size_t FormatCapacitiesLength = 12;
+// READ TRACK INFORMATION of a blank track: data length 46, free blocks at 16..19, track size at 24..27.
+constexpr std::size_t TrackInformationLength = 48;
+constexpr std::uint8_t ReadTocMediaTypeBd = 0x01;
+
 void PutText(std::vector<std::uint8_t>& bytes, std::size_t offset, std::size_t size, const std::string& text) {
     for (std::size_t i = 0; i < size; ++i)
         bytes[offset + i] = i < text.size() ? std::uint8_t(text[i]) : std::uint8_t(' ');
@@ -97,16 +106,37 @@ void EmulatedDrive::Prepare() {
         features_[code] = std::move(answer);
     }
 
-    for (const auto& [format, structure] : profile_.Structures) {
+    // A structure's answer: the block behind a 4-byte header whose first two bytes count what follows them.
+    const auto withHeader = [](const DriveProfile::Structure& structure, std::size_t padTo) {
         Answer answer;
         if (structure.Refusal) {
             answer.Sense = structure.Refusal;
         } else {
-            answer.Data.assign(4 + structure.Block.size(), 0);
-            Put16(answer.Data, 0, std::uint32_t(structure.Block.size() + 2));
+            answer.Data.assign(std::max(4 + structure.Block.size(), padTo), 0);
+            Put16(answer.Data, 0, std::uint32_t(answer.Data.size() - 2));
             std::copy(structure.Block.begin(), structure.Block.end(), answer.Data.begin() + 4);
         }
-        structures_[format] = std::move(answer);
+        return answer;
+    };
+    for (const auto& [format, structure] : profile_.Structures)
+        structures_[format] = withHeader(structure, 0);
+    for (const auto& [format, structure] : profile_.BdStructures)
+        bdStructures_[format] = withHeader(structure, format == 0x00 ? BdDiscInformationReplyLength : 0);
+    if (profile_.Atip)
+        atip_ = withHeader(*profile_.Atip, 0);
+    if (profile_.BlankCapacity) {
+        formatCapacities_ = Answer{std::vector<std::uint8_t>(FormatCapacitiesLength, 0), {}};
+        formatCapacities_->Data[3] = 8;
+        Put32(formatCapacities_->Data, 4, *profile_.BlankCapacity);
+        formatCapacities_->Data[8] = 0x01; // unformatted medium
+        Put16(formatCapacities_->Data, 10, 2048);
+        trackInformation_ = Answer{std::vector<std::uint8_t>(TrackInformationLength, 0), {}};
+        Put16(trackInformation_->Data, 0, TrackInformationLength - 2);
+        trackInformation_->Data[2] = 1;    // track 1
+        trackInformation_->Data[3] = 1;    // session 1
+        trackInformation_->Data[6] = 0x40; // blank
+        Put32(trackInformation_->Data, 16, *profile_.BlankCapacity);
+        Put32(trackInformation_->Data, 24, *profile_.BlankCapacity);
     }
 
     const std::size_t speeds = profile_.Performance.size();
@@ -140,12 +170,14 @@ const EmulatedDrive::Answer* EmulatedDrive::Lookup(const RequestBlock& request) 
     if (profile_.Raw.empty())
         return nullptr;
     const auto cdb = request.Cdb();
-    char key[6] = {HexChar(cdb[0] >> 4), HexChar(cdb[0]), 0, 0, 0, 0};
-    if (cdb[0] == Mmc::GetConfiguration || cdb[0] == Mmc::ReadDvdStructure) {
-        const std::uint8_t detail = cdb[0] == Mmc::GetConfiguration ? cdb[3] : cdb[7];
-        key[2] = '-';
-        key[3] = HexChar(detail >> 4);
-        key[4] = HexChar(detail);
+    std::string key{HexChar(cdb[0] >> 4), HexChar(cdb[0])};
+    if (cdb[0] == Mmc::GetConfiguration || cdb[0] == Mmc::ReadDvdStructure || cdb[0] == Mmc::ReadTocPmaAtip) {
+        const std::uint8_t detail = cdb[0] == Mmc::GetConfiguration ? cdb[3]
+                                    : cdb[0] == Mmc::ReadTocPmaAtip ? std::uint8_t(cdb[2] & 0x0F)
+                                                                    : cdb[7];
+        if (cdb[0] == Mmc::ReadDvdStructure && (cdb[1] & 0x0F) == ReadTocMediaTypeBd)
+            key += "-BD";
+        key += {'-', HexChar(detail >> 4), HexChar(detail)};
     }
     auto it = profile_.Raw.find(key);
     return it == profile_.Raw.end() ? nullptr : &it->second;
@@ -192,6 +224,27 @@ void EmulatedDrive::AnswerTestUnitReady(RequestBlock& request) {
     Complete(request, Answer{}, {}, 0, 0);
 }
 
+bool EmulatedDrive::RefuseMediumCommand(RequestBlock& request) {
+    if (!profile_.MediumPresent)
+        return CheckCondition(request, MediumAbsent), true;
+    if (notReadyLeft_ > 0)
+        return CheckCondition(request, BecomingReady), true;
+    return false;
+}
+
+// READ DVD STRUCTURE (READ DISC STRUCTURE): media type 0 from the DVD structures, media type 1 (BD) from
+// the BD structures; an unlisted format is refused.
+void EmulatedDrive::AnswerStructure(RequestBlock& request, std::span<std::uint8_t> transfer) {
+    const auto cdb = std::span<const std::uint8_t>(request.Cdb());
+    const bool bd = (cdb[1] & 0x0F) == ReadTocMediaTypeBd;
+    const auto& answers = bd ? bdStructures_ : structures_;
+    auto it = answers.find(cdb[7]);
+    if (it == answers.end())
+        return CheckCondition(request, InvalidField);
+    const auto& structure = (bd ? profile_.BdStructures : profile_.Structures).at(cdb[7]);
+    Complete(request, it->second, transfer, BigEndian16(cdb, 8), structure.Cap.value_or(0xFFFFFFFFu));
+}
+
 SendResult EmulatedDrive::Send(RequestBlock& request, std::span<std::uint8_t> transfer, std::uint32_t& systemError) {
     ++commandCount_;
     systemError = 0;
@@ -236,16 +289,26 @@ SendResult EmulatedDrive::Send(RequestBlock& request, std::span<std::uint8_t> tr
         Complete(request, known ? it->second : featureAbsent_, transfer, BigEndian16(cdb, 7), NoCap);
         break;
     }
-    case Mmc::ReadDvdStructure: {
-        if (!profile_.MediumPresent)
-            return CheckCondition(request, MediumAbsent), SendResult::Finished;
-        if (notReadyLeft_ > 0)
-            return CheckCondition(request, BecomingReady), SendResult::Finished;
-        auto it = structures_.find(cdb[7]);
-        if (it == structures_.end())
+    case Mmc::ReadDvdStructure:
+        if (!RefuseMediumCommand(request))
+            AnswerStructure(request, transfer);
+        break;
+    case Mmc::ReadTocPmaAtip:
+        if (RefuseMediumCommand(request))
+            break;
+        if ((cdb[2] & 0x0F) != 0x04 || !atip_)
             return CheckCondition(request, InvalidField), SendResult::Finished;
-        const auto& structure = profile_.Structures.at(cdb[7]);
-        Complete(request, it->second, transfer, BigEndian16(cdb, 8), structure.Cap.value_or(NoCap));
+        Complete(request, *atip_, transfer, BigEndian16(cdb, 7), profile_.Atip->Cap.value_or(NoCap));
+        break;
+    case Mmc::ReadFormatCapacities:
+    case Mmc::ReadTrackInformation: {
+        if (RefuseMediumCommand(request))
+            break;
+        const std::optional<Answer>& answer =
+            cdb[0] == Mmc::ReadFormatCapacities ? formatCapacities_ : trackInformation_;
+        if (!answer)
+            return CheckCondition(request, InvalidField), SendResult::Finished;
+        Complete(request, *answer, transfer, BigEndian16(cdb, 7), NoCap);
         break;
     }
     case Mmc::GetPerformance:

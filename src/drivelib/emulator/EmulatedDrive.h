@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace tavrel {
@@ -37,6 +38,9 @@ private:
     void Prepare();
     const Answer* Lookup(const RequestBlock& request) const;
     void AnswerTestUnitReady(RequestBlock& request);
+    // The disc checks of a medium command: no disc, or a disc still becoming ready. True when refused.
+    bool RefuseMediumCommand(RequestBlock& request);
+    void AnswerStructure(RequestBlock& request, std::span<std::uint8_t> transfer);
     void Complete(RequestBlock& request, const Answer& answer, std::span<std::uint8_t> transfer,
                   std::uint32_t allocation, std::uint32_t cap);
     static void CheckCondition(RequestBlock& request, SenseTriple sense);
@@ -53,6 +57,10 @@ private:
     std::map<std::uint8_t, Answer> features_;
     Answer featureAbsent_;
     std::map<std::uint8_t, Answer> structures_;
+    std::map<std::uint8_t, Answer> bdStructures_;
+    std::optional<Answer> atip_;
+    std::optional<Answer> formatCapacities_;
+    std::optional<Answer> trackInformation_;
     Answer performance_;
     Answer modeSense_;
 };

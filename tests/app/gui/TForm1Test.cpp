@@ -229,6 +229,23 @@ private slots:
         QVERIFY(h.Window->findChild<QLabel*>(QStringLiteral("P_ManufacturerLabel"))->toolTip().isEmpty());
     }
 
+    void identifiesABdRAndACdROnTheirSheets() {
+        Harness h({"bd-r", "cd-r"});
+        h.IdentifyAndWait();
+        QCOMPARE(h.Window->PlusMinusPageControl->currentWidget(), h.Window->PlusMinusPageControl->BdSheet());
+        QCOMPARE(h.Label("B_DiscIdentificationLabel"), QStringLiteral("[BD-R:VERBAT-IMe-000]"));
+        QCOMPARE(h.Label("B_LayersLabel"), QStringLiteral("[1 Layer]"));
+        QCOMPARE(h.Label("B_DiscCapacity_Label"), QStringLiteral("[12,219,392 Sectors = 23,866.0 MB = 23.31 GB]"));
+        h.Window->SourceDrive->setCurrentIndex(1);
+        emit h.Window->SourceDrive->activated(1);
+        h.IdentifyAndWait();
+        QCOMPARE(h.Window->PlusMinusPageControl->currentWidget(), h.Window->PlusMinusPageControl->CdSheet());
+        QCOMPARE(h.Label("C_DiscIdentificationLabel"), QStringLiteral("[CD-R:97m24s01f-79m59s74f]"));
+        QCOMPARE(h.Label("C_AtipLeadInLabel"), QStringLiteral("[97:24:01]"));
+        QCOMPARE(h.Label("B_DiscIdentificationLabel"), QStringLiteral("[Not Available]"));
+        QCOMPARE(h.Status().last(), QStringLiteral("Disc Identification Completed Successfully"));
+    }
+
     void noDiscGivesOneRedLine() {
         Harness h({"empty-writer"});
         QTest::mouseClick(h.Window->ADIP_Button, Qt::LeftButton);

@@ -45,6 +45,36 @@ const std::vector<std::pair<const char*, const char*>> MinusRows = {
     {"DiscCapacity_Label", Caption::DiscCapacity},
 };
 
+const std::vector<std::pair<const char*, const char*>> BdRows = {
+    {"DiscTypeLabel", Caption::DiscType},
+    {"ManufacturerLabel", Caption::Manufacturer},
+    {"MediaTypeLabel", Caption::MediaType},
+    {"ProductRevisionLabel", Caption::ProductRevision},
+    {"LayersLabel", Caption::Layers},
+    {"DiscCapacity_Label", Caption::DiscCapacity},
+    {"ManufacturerNameLabel", Caption::ManufacturerName},
+};
+const std::vector<std::pair<const char*, const char*>> CdRows = {
+    {"DiscTypeLabel", Caption::DiscType},
+    {"DiscSubTypeLabel", Caption::DiscSubType},
+    {"AtipLeadInLabel", Caption::AtipLeadIn},
+    {"AtipLeadOutLabel", Caption::AtipLeadOut},
+    {"DyeLabel", Caption::Dye},
+    {"DiscCapacity_Label", Caption::DiscCapacity},
+    {"ManufacturerNameLabel", Caption::ManufacturerName},
+};
+
+// The separator's name on each sheet.
+QString SeparatorName(const QString& prefix) {
+    if (prefix == QLatin1String("P_"))
+        return QStringLiteral("PlusSeparator");
+    if (prefix == QLatin1String("M_"))
+        return QStringLiteral("MinusSeparator");
+    if (prefix == QLatin1String("B_"))
+        return QStringLiteral("BdSeparator");
+    return QStringLiteral("CdSeparator");
+}
+
 void AddRow(QWidget* sheet, const QString& name, const char* caption, int top) {
     auto* captionLabel = new QLabel(QString::fromLatin1(caption), sheet);
     captionLabel->setObjectName(name + QStringLiteral("1"));
@@ -90,6 +120,12 @@ ResultSheetView::ResultSheetView(QWidget* parent) : QTabWidget(parent) {
     minus_->setObjectName(QStringLiteral("MinusSheet"));
     addTab(plus_, QStringLiteral("DVD+R/+RW     "));
     addTab(minus_, QStringLiteral("DVD-R/-RW     "));
+    bd_ = BuildSheet("B_", BdRows);
+    bd_->setObjectName(QStringLiteral("BdSheet"));
+    cd_ = BuildSheet("C_", CdRows);
+    cd_->setObjectName(QStringLiteral("CdSheet"));
+    addTab(bd_, QStringLiteral("BD-R/-RE     "));
+    addTab(cd_, QStringLiteral("CD-R/-RW     "));
 }
 
 QWidget* ResultSheetView::BuildSheet(const char* prefix, const std::vector<std::pair<const char*, const char*>>& rows) {
@@ -97,7 +133,7 @@ QWidget* ResultSheetView::BuildSheet(const char* prefix, const std::vector<std::
     const QString p = QString::fromLatin1(prefix);
     AddRow(sheet, p + QStringLiteral("DiscIdentificationLabel"), Caption::DiscIdentification, IdentifierTop);
     auto* rule = new QFrame(sheet);
-    rule->setObjectName(p == QLatin1String("P_") ? QStringLiteral("PlusSeparator") : QStringLiteral("MinusSeparator"));
+    rule->setObjectName(SeparatorName(p));
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
     rule->setLineWidth(1);
@@ -131,14 +167,47 @@ void ResultSheetView::Render(const ResultSheets& sheets) {
                sheets.Active == SheetId::Plus ? sheets.ManufacturerName : none);
     SetNameTip(minus_, QStringLiteral("M_ManufacturerLabel"),
                sheets.Active == SheetId::Minus ? sheets.ManufacturerName : none);
+    const BdSheetValues& b = sheets.Bd;
+    SetValue(bd_, QStringLiteral("B_DiscIdentificationLabel"), b.DiscIdentification);
+    SetValue(bd_, QStringLiteral("B_DiscTypeLabel"), b.DiscType);
+    SetValue(bd_, QStringLiteral("B_ManufacturerLabel"), b.Manufacturer);
+    SetValue(bd_, QStringLiteral("B_MediaTypeLabel"), b.MediaType);
+    SetValue(bd_, QStringLiteral("B_ProductRevisionLabel"), b.ProductRevision);
+    SetValue(bd_, QStringLiteral("B_LayersLabel"), b.Layers);
+    SetValue(bd_, QStringLiteral("B_DiscCapacity_Label"), b.DiscCapacity);
+    SetValue(bd_, QStringLiteral("B_ManufacturerNameLabel"), b.ManufacturerName);
+    const CdSheetValues& c = sheets.Cd;
+    SetValue(cd_, QStringLiteral("C_DiscIdentificationLabel"), c.DiscIdentification);
+    SetValue(cd_, QStringLiteral("C_DiscTypeLabel"), c.DiscType);
+    SetValue(cd_, QStringLiteral("C_DiscSubTypeLabel"), c.DiscSubType);
+    SetValue(cd_, QStringLiteral("C_AtipLeadInLabel"), c.AtipLeadIn);
+    SetValue(cd_, QStringLiteral("C_AtipLeadOutLabel"), c.AtipLeadOut);
+    SetValue(cd_, QStringLiteral("C_DyeLabel"), c.Dye);
+    SetValue(cd_, QStringLiteral("C_DiscCapacity_Label"), c.DiscCapacity);
+    SetValue(cd_, QStringLiteral("C_ManufacturerNameLabel"), c.ManufacturerName);
 }
 
 void ResultSheetView::ShowSheet(SheetId sheet) {
-    setCurrentWidget(sheet == SheetId::Plus ? plus_ : minus_);
+    switch (sheet) {
+    case SheetId::Plus:
+        return setCurrentWidget(plus_);
+    case SheetId::Minus:
+        return setCurrentWidget(minus_);
+    case SheetId::Bd:
+        return setCurrentWidget(bd_);
+    case SheetId::Cd:
+        return setCurrentWidget(cd_);
+    }
 }
 
 SheetId ResultSheetView::ActiveSheet() const {
-    return currentWidget() == minus_ ? SheetId::Minus : SheetId::Plus;
+    if (currentWidget() == minus_)
+        return SheetId::Minus;
+    if (currentWidget() == bd_)
+        return SheetId::Bd;
+    if (currentWidget() == cd_)
+        return SheetId::Cd;
+    return SheetId::Plus;
 }
 
 } // namespace tavrel

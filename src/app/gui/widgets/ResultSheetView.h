@@ -9,7 +9,7 @@ class QLabel;
 
 namespace tavrel {
 
-// The result sheets "DVD+R/+RW" and "DVD-R/-RW": caption labels (bold, 25 characters) and value
+// The result sheets "DVD+R/+RW", "DVD-R/-RW", "BD-R/-RE" and "CD-R/-RW": caption labels (bold, 25 characters) and value
 // labels 170 pixels further right, rows 23 pixels apart, the identifier row above a rule.
 class ResultSheetView final : public QTabWidget {
     Q_OBJECT
@@ -20,12 +20,16 @@ public:
     SheetId ActiveSheet() const;
     QWidget* PlusSheet() const { return plus_; }
     QWidget* MinusSheet() const { return minus_; }
+    QWidget* BdSheet() const { return bd_; }
+    QWidget* CdSheet() const { return cd_; }
 
 private:
     QWidget* BuildSheet(const char* prefix, const std::vector<std::pair<const char*, const char*>>& rows);
 
     QWidget* plus_;
     QWidget* minus_;
+    QWidget* bd_;
+    QWidget* cd_;
 };
 
 } // namespace tavrel

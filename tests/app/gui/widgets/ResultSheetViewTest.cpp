@@ -34,6 +34,41 @@ private slots:
         QVERIFY(mediaType->width() > revision->fontMetrics().horizontalAdvance(QStringLiteral("[ABCDE]")));
     }
 
+    void bdAndCdSheetsBesideTheDvdSheets() {
+        ResultSheetView view(nullptr);
+        QCOMPARE(view.count(), 4);
+        QCOMPARE(view.tabText(2), QStringLiteral("BD-R/-RE     "));
+        QCOMPARE(view.tabText(3), QStringLiteral("CD-R/-RW     "));
+        // Every value label starts as "[Not Available]"; the captions are 25 characters, as on the DVD sheets.
+        for (QWidget* sheet : {view.BdSheet(), view.CdSheet()}) {
+            const QList<QLabel*> labels = sheet->findChildren<QLabel*>();
+            QVERIFY(labels.size() >= 16);
+            for (const QLabel* label : labels) {
+                QCOMPARE(label->textFormat(), Qt::PlainText);
+                if (label->objectName().endsWith(QLatin1Char('1')))
+                    QCOMPARE(label->text().size(), 25);
+                else
+                    QCOMPARE(label->text(), QStringLiteral("[Not Available]"));
+            }
+        }
+        ResultSheets sheets;
+        sheets.Bd.DiscIdentification = "[BD-R:<b>X-IMe-000]";
+        sheets.Bd.Layers = "[2 Layers]";
+        sheets.Cd.AtipLeadIn = "[97:24:01]";
+        sheets.Cd.ManufacturerName = "[<i>Maker</i>]";
+        view.Render(sheets);
+        QCOMPARE(view.findChild<QLabel*>(QStringLiteral("B_DiscIdentificationLabel"))->text(),
+                 QStringLiteral("[BD-R:<b>X-IMe-000]"));
+        QCOMPARE(view.findChild<QLabel*>(QStringLiteral("B_LayersLabel"))->text(), QStringLiteral("[2 Layers]"));
+        QCOMPARE(view.findChild<QLabel*>(QStringLiteral("C_AtipLeadInLabel"))->text(), QStringLiteral("[97:24:01]"));
+        QCOMPARE(view.findChild<QLabel*>(QStringLiteral("C_ManufacturerNameLabel"))->text(),
+                 QStringLiteral("[<i>Maker</i>]"));
+        for (SheetId sheet : {SheetId::Cd, SheetId::Bd, SheetId::Minus, SheetId::Plus}) {
+            view.ShowSheet(sheet);
+            QCOMPARE(view.ActiveSheet(), sheet);
+        }
+    }
+
     // The maker's name is outside-derived text: the tooltip shows it escaped, on the active sheet only.
     void makerNameTooltipIsEscapedAndOnTheActiveSheet() {
         ResultSheetView view(nullptr);

@@ -13,6 +13,15 @@ bash scripts/setup-debian.sh
 export QT_QPA_PLATFORM=offscreen
 # In CI a test whose harness is missing (the fakesg shim) fails instead of being skipped.
 export TAVREL_CI=1
+# The fakesg shim's sources sit beside the checkout; a clone made elsewhere (a temporary folder) finds
+# them beside the repository it was cloned from.
+if [ -z "${TAVREL_FAKESG_DIR:-}" ] && [ ! -f ../shared/fakesg/src/fakesg.c ]; then
+    origin=$(git config --get remote.origin.url || true)
+    if [ -n "$origin" ] && [ -f "$origin/../shared/fakesg/src/fakesg.c" ]; then
+        TAVREL_FAKESG_DIR=$(cd "$origin/../shared/fakesg" && pwd)
+        export TAVREL_FAKESG_DIR
+    fi
+fi
 bash scripts/check-format.sh
 bash scripts/build.sh ci
 ctest --preset ci

@@ -15,11 +15,14 @@
 
 namespace tavrel {
 
-std::vector<std::string> SplitColonList(const std::string& text) {
+namespace {
+
+// The non-empty parts of a list separated by `separator`.
+std::vector<std::string> SplitList(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= text.size()) {
-        std::size_t end = text.find(':', start);
+        std::size_t end = text.find(separator, start);
         if (end == std::string::npos)
             end = text.size();
         if (end > start)
@@ -29,20 +32,16 @@ std::vector<std::string> SplitColonList(const std::string& text) {
     return parts;
 }
 
+} // namespace
+
+std::vector<std::string> SplitColonList(const std::string& text) {
+    return SplitList(text, ':');
+}
+
 std::vector<std::string> SplitDeviceList(const std::string& text) {
 #ifdef _WIN32
     // "D:" holds the separator of the Linux list.
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(';', start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > start)
-            parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
+    return SplitList(text, ';');
 #else
     return SplitColonList(text);
 #endif

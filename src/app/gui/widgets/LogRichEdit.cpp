@@ -28,6 +28,24 @@ QFont WindowFont(LogRichEdit::Kind kind) {
     return font;
 }
 
+// Black, never bold: the format of line breaks and of lines without colours of their own.
+QTextCharFormat PlainFormat() {
+    QTextCharFormat plain;
+    plain.setForeground(Qt::black);
+    plain.setFontWeight(QFont::Normal);
+    return plain;
+}
+
+// A cursor at the end of the text, after a line break when the text is not empty (the text never ends
+// with one).
+QTextCursor NewLastLine(QTextDocument* document) {
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    if (!document->isEmpty())
+        cursor.insertBlock(QTextBlockFormat(), PlainFormat());
+    return cursor;
+}
+
 } // namespace
 
 LogRichEdit::LogRichEdit(Kind kind, const QString& menuPrefix, QWidget* parent)
@@ -63,14 +81,8 @@ LogRichEdit::LogRichEdit(Kind kind, const QString& menuPrefix, QWidget* parent)
 }
 
 void LogRichEdit::AddLine(const LogLine& line) {
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    QTextCharFormat plain;
-    plain.setForeground(Qt::black);
-    plain.setFontWeight(QFont::Normal);
-    // Lines are separated by a break in black, never bold; the text never ends with one.
-    if (!document()->isEmpty())
-        cursor.insertBlock(QTextBlockFormat(), plain);
+    QTextCursor cursor = NewLastLine(document());
+    const QTextCharFormat plain = PlainFormat();
     if (!line.Stamp.empty()) {
         QTextCharFormat stamp = plain;
         stamp.setForeground(ToQColor(Colour::Grey));
@@ -84,14 +96,8 @@ void LogRichEdit::AddLine(const LogLine& line) {
 }
 
 void LogRichEdit::AppendLines(const QString& lines) {
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    QTextCharFormat plain;
-    plain.setForeground(Qt::black);
-    plain.setFontWeight(QFont::Normal);
-    if (!document()->isEmpty())
-        cursor.insertBlock(QTextBlockFormat(), plain);
-    cursor.insertText(lines, plain);
+    QTextCursor cursor = NewLastLine(document());
+    cursor.insertText(lines, PlainFormat());
 }
 
 void LogRichEdit::InsertLineAtTop(const QString& text) {

@@ -104,13 +104,13 @@ DiscDescription DescribeBdDiscInformation(const BdDiscInformation& info, std::ui
                                           std::uint16_t currentProfile) {
     DiscDescription description;
     description.Sheet = SheetId::Bd;
-    description.AddDebug("*** Disc Type Identifier : %s", LineSafeText(info.DiscTypeId).c_str());
+    description.AddDebug("*** Disc Type Identifier : %s", DisplayText(info.DiscTypeId).c_str());
     description.AddDebug("*** Disc Information Units : %d ; Recording Layers : %d ; Disc Class %d Version %d",
                          info.UnitCount, info.Layers, info.DiscClass, info.DiscVersion);
     const bool recordable = info.Kind == BdDiscKind::Recordable;
     if (!recordable && info.Kind != BdDiscKind::Rewritable) {
         description.AddStatus("ERROR : Disc Information Names No BD-R Or BD-RE Disc Type [%s]",
-                              LineSafeText(info.DiscTypeId).c_str());
+                              DisplayText(info.DiscTypeId).c_str());
         return description;
     }
     const DiscTypeTexts* texts = BdDiscTypeTexts(info.Kind, info.Layers);

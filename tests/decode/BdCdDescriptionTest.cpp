@@ -137,3 +137,15 @@ TEST(BdDescription, DiscTypesAndRecordLines) {
               (std::vector<std::string>{
                   "** WARNING : Drive Reports The Disc As BD-R (Profile 0042h) ; Its Disc Information Says BD-RE"}));
 }
+
+// An unknown disc type names its bytes in the shown form: UTF-8, a control byte as "." (found by fuzzing:
+// the bytes went into the status line as read).
+TEST(BdDescription, UnknownDiscTypeIsNamedInTheShownForm) {
+    BdDiscInformation info;
+    info.DiscTypeId = "\x01\x06\xff";
+    info.Kind = BdDiscKind::Unknown;
+    const DiscDescription description = DescribeBdDiscInformation(info, 0, 0x0041);
+    EXPECT_FALSE(description.Identified);
+    EXPECT_EQ(description.Texts(DescriptionMessage::Target::Status),
+              (std::vector<std::string>{"ERROR : Disc Information Names No BD-R Or BD-RE Disc Type [..\xc3\xbf]"}));
+}

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Prints the main window's figures: exec to the mapped main window for the program and for a bare Qt 6
-# QMainWindow side by side on one Xvfb display (same emulated drive, 10 starts each, alternating) with
-# their ratio, the program's peak memory, then window_bench (responsiveness, stalls, memory).
+# QMainWindow side by side on one Xvfb display (same emulated drive, alternating, 20 starts each unless
+# BENCH_STARTS says otherwise): medians, fastest, CPU time to the map, their ratios and the program's peak
+# memory; then window_bench (responsiveness, stalls, memory).
 # Usage: scripts/bench-gui.sh [BUILD_FOLDER]   (without one: installs the packages and builds dev)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,9 +17,7 @@ app=$build/src/app/gui/tavrel
 bare=$build/bench/bare_window
 work=$(mktemp -d)
 xvfb=
-xev=
 cleanup() {
-    if [ -n "$xev" ]; then kill "$xev" 2>/dev/null || true; fi
     if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
     rm -rf "$work"
 }
@@ -34,48 +33,29 @@ export DISPLAY=:$(head -1 "$work/display") XDG_CONFIG_HOME=$work/config XDG_RUNT
 mkdir -p "$XDG_CONFIG_HOME/Tavrel" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 printf '[General]\nCheckForUpdate=NO\n' >"$XDG_CONFIG_HOME/Tavrel/Tavrel.conf" # no notice box, no network
 
-# The root window's substructure events: a top-level window's MapNotify is the moment it is mapped
-# (no window manager runs on the display).
-mkfifo "$work/events"
-xev -root -event substructure >"$work/events" &
-xev=$!
-exec 4<"$work/events"
-sleep 0.3
-
-# Microseconds from exec to the MapNotify of the program's window.
-start_to_mapped() {
-    local start end line pid
-    start=$(date +%s%N)
-    /usr/bin/time -f "%M" -o "$work/rss.$(basename "$1").$2" "$1" >/dev/null 2>&1 &
-    pid=$!
-    while IFS= read -r -t 20 line <&4; do
-        case "$line" in MapNotify*) break ;; esac
-    done
-    end=$(date +%s%N)
-    # /usr/bin/time's child is the program: end it by its parent's id.
-    pkill -TERM -P "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    while IFS= read -r -t 0.2 line <&4; do :; done # the unmap and destroy events
-    echo $(((end - start) / 1000))
-}
-
-median() { sort -n | awk '{a[NR]=$1} END {print (a[int((NR+1)/2)] + a[int(NR/2)+1]) / 2}'; }
-
+# map_timer watches the display's root window: a top-level window's MapNotify is the moment it is mapped
+# (no window manager runs on the display). It prints microseconds from exec to the map, the CPU time the
+# program had spent by then, and its peak memory 300 ms later.
+starts=${BENCH_STARTS:-20}
 : >"$work/app.times"
 : >"$work/bare.times"
-for run in $(seq 10); do
-    start_to_mapped "$bare" "$run" >>"$work/bare.times"
-    start_to_mapped "$app" "$run" >>"$work/app.times"
+for run in $(seq "$starts"); do
+    "$build/bench/map_timer" "$bare" >>"$work/bare.times" 2>/dev/null
+    "$build/bench/map_timer" "$app" >>"$work/app.times" 2>/dev/null
 done
-app_median=$(median <"$work/app.times")
-bare_median=$(median <"$work/bare.times")
-app_min=$(sort -n "$work/app.times" | head -1)
-bare_min=$(sort -n "$work/bare.times" | head -1)
-echo "Exec to the mapped window (10 starts each under Xvfb, alternating; load average $(cut -d' ' -f1 /proc/loadavg)):"
-awk -v a="$app_median" -v b="$bare_median" -v am="$app_min" -v bm="$bare_min" 'BEGIN {
-    printf "  tavrel: median %.1f ms, fastest %.1f ms\n", a / 1000, am / 1000
-    printf "  bare Qt 6 QMainWindow: median %.1f ms, fastest %.1f ms\n", b / 1000, bm / 1000
-    printf "  ratio: %.2fx by the medians, %.2fx by the fastest (goal: at most 1.4x)\n", a / b, am / bm
+
+# COLUMN of a times file: the median and the fastest, in milliseconds.
+figures() { cut -d' ' -f"$2" "$1" | sort -n | awk '{a[NR]=$1} END {printf "%.1f %.1f", (a[int((NR+1)/2)] + a[int(NR/2)+1]) / 2000, a[1] / 1000}'; }
+read -r app_median app_min <<<"$(figures "$work/app.times" 1)"
+read -r bare_median bare_min <<<"$(figures "$work/bare.times" 1)"
+read -r app_cpu app_cpu_min <<<"$(figures "$work/app.times" 2)"
+read -r bare_cpu bare_cpu_min <<<"$(figures "$work/bare.times" 2)"
+echo "Exec to the mapped window ($starts starts each under Xvfb, alternating; load average $(cut -d' ' -f1 /proc/loadavg)):"
+awk -v a="$app_median" -v b="$bare_median" -v am="$app_min" -v bm="$bare_min" \
+    -v ac="$app_cpu" -v bc="$bare_cpu" -v acm="$app_cpu_min" -v bcm="$bare_cpu_min" 'BEGIN {
+    printf "  tavrel: median %.1f ms, fastest %.1f ms; CPU time to the map: median %.1f ms, least %.1f ms\n", a, am, ac, acm
+    printf "  bare Qt 6 QMainWindow: median %.1f ms, fastest %.1f ms; CPU time to the map: median %.1f ms, least %.1f ms\n", b, bm, bc, bcm
+    printf "  ratio: %.2fx by the medians, %.2fx by the fastest, %.2fx by the median CPU time (goal: at most 1.4x)\n", a / b, am / bm, ac / bc
 }'
-echo "  peak memory of the program: $(($(cat "$work"/rss.tavrel.* | sort -n | tail -1) / 1024)) MB (target: under 80 MB)"
+echo "  peak memory of the program: $(($(cut -d' ' -f3 "$work/app.times" | sort -n | tail -1) / 1024)) MB (target: under 80 MB)"
 "$build/bench/window_bench" 2>/dev/null

@@ -14,6 +14,8 @@ packages=(
     systemd desktop-file-utils appstream lintian librsvg2-bin man-db groff-base fakeroot file openssl dvd+rw-tools
     chromium chromium-driver python3-selenium
     fonts-wine fonts-liberation fonts-dejavu-core xvfb xdotool imagemagick x11-utils xauth openbox
+    # bench/map_timer: exec to the mapped window, watched on the display
+    libxcb1-dev
     mingw-w64 libz-mingw-w64-dev wine wine64
 )
 missing=()

@@ -2,6 +2,7 @@
 // The main window's components, layout and start-up.
 #include "app/gui/TForm1.h"
 
+#include "app/gui/StartupTimes.h"
 #include "app/gui/TAboutForm.h"
 #include "app/gui/dialogs/TDebugForm.h"
 #include "app/gui/widgets/NamedBitmaps.h"
@@ -11,6 +12,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -60,18 +62,22 @@ QLabel* Logo(QWidget* parent, const char* name) {
 
 } // namespace
 
-TForm1::TForm1(DriveCommands& drive, SettingsAccess& settings, DesktopSeams seams, OnlineSetup online)
+TForm1::TForm1(DriveCommands& drive, SettingsAccess& settings, DesktopSeams seams, OnlineSetup online,
+               StartOrder order)
     : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      drive_(drive), settings_(settings), seams_(std::move(seams)), online_(std::move(online)) {
+      drive_(drive), settings_(settings), seams_(std::move(seams)), online_(std::move(online)), startOrder_(order) {
     InitNamedBitmaps();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tavrel"));
     run_ = std::make_unique<IdentificationRun>(state_, drive_, settings_);
     drives_ = std::make_unique<DriveList>(state_, drive_, *run_);
     BuildComponents();
+    StartupMark("components");
     BuildMenus();
+    StartupMark("menus");
     BuildPopupMenus();
+    StartupMark("popups");
     ConnectOptionItems();
     FormCreate();
 }
@@ -202,15 +208,8 @@ void TForm1::FormCreate() {
     DebugToggleCounter = 0;
     state_.Log.StatusColour = Colour::Black;
     state_.Log.StatusBold = false;
-    DebugForm = new TDebugForm(this, state_.Log, online_, seams_);
-    DebugForm->hide();
-    connect(DebugForm->DebugMemo, &LogRichEdit::CopyRequested, this, &TForm1::CopyLogWindow);
-    connect(DebugForm->DebugMemo, &LogRichEdit::ClearAllRequested, this,
-            [this] { state_.Log.Clear(LogWindowId::Debug); });
-    connect(DebugForm, &TDebugForm::ExecCopyRequested, this, &TForm1::CopyLogWindow);
-    connect(DebugForm, &TDebugForm::ExecClearRequested, this, [this] { state_.Log.Clear(LogWindowId::ExecLog); });
-    AboutForm = new TAboutForm(this);
     CreateOnlineServices();
+    StartupMark("online");
 
     state_.Log.ProcessPendingMessages = [] { QCoreApplication::processEvents(); };
     state_.Log.SetListener(this);
@@ -219,18 +218,43 @@ void TForm1::FormCreate() {
     drive_.SetOptions(&state_.Options);
 
     LoadSettings();
+    StartupMark("settings");
     state_.HomePageAddress = TAVREL_HOME_PAGE;
     state_.MakerNameInStatus = true;
     state_.VersionLong = TAVREL_VERSION_LONG;
     state_.VersionString = TAVREL_VERSION_TEXT;
-    WriteStartupLines(state_, drive_);
-    run_->ResetResults();
-    drives_->PopulateDriveList();
 
     layout()->activate(); // the fixed size, so the window is centred on its real size
     adjustSize();
     CentreOnScreen();
+    if (startOrder_ == StartOrder::AllAtOnce)
+        FinishStart();
+}
+
+void TForm1::FinishStart() {
+    if (started_)
+        return;
+    started_ = true;
+    DebugForm = new TDebugForm(this, state_.Log, online_, seams_);
+    DebugForm->hide();
+    for (const LogLine& line : state_.Log.Window(LogWindowId::Debug).Lines()) // written before it existed
+        DebugForm->DebugMemo->AddLine(line);
+    connect(DebugForm->DebugMemo, &LogRichEdit::CopyRequested, this, &TForm1::CopyLogWindow);
+    connect(DebugForm->DebugMemo, &LogRichEdit::ClearAllRequested, this,
+            [this] { state_.Log.Clear(LogWindowId::Debug); });
+    connect(DebugForm, &TDebugForm::ExecCopyRequested, this, &TForm1::CopyLogWindow);
+    connect(DebugForm, &TDebugForm::ExecClearRequested, this, [this] { state_.Log.Clear(LogWindowId::ExecLog); });
+    StartupMark("debug form");
+    AboutForm = new TAboutForm(this);
+    StartupMark("about");
+    WriteStartupLines(state_, drive_);
+    StartupMark("startup lines");
+    run_->ResetResults();
+    StartupMark("reset");
+    drives_->PopulateDriveList();
+    StartupMark("drive list");
     StartupVersionCheck();
+    StartupMark("version check");
 }
 
 void TForm1::CentreOnScreen() {
@@ -244,11 +268,26 @@ void TForm1::CentreOnScreen() {
 // The frame's size is known once the window is shown; it is centred again then, once.
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    StartupMark("show event");
     if (centred_)
         return;
     centred_ = true;
     CentreOnScreen();
-    QTimer::singleShot(0, this, [this] { CentreOnScreen(); });
+    // Queued, so it runs once the window is shown and before the window system's first expose is handled;
+    // the map request is sent first (the window system otherwise gets it when the event loop next waits).
+    QTimer::singleShot(0, this, [this] {
+        if (!started_) {
+            QGuiApplication::sync();
+            StartupMark("sent");
+            // The scan's log lines let events through; the window paints once, with the finished state.
+            setUpdatesEnabled(false);
+            FinishStart();
+            setUpdatesEnabled(true);
+            if (Started)
+                Started();
+        }
+        CentreOnScreen();
+    });
 }
 
 void TForm1::LoadSettings() {

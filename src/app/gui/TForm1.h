@@ -14,6 +14,7 @@
 #include "settings/SettingsAccess.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -37,9 +38,18 @@ class TSubmitForm;
 class TForm1 final : public QMainWindow, public MainStateListener, public LogListener {
     Q_OBJECT
 public:
+    // When the start-up steps run. AllAtOnce: all of them in the constructor. FirstPaintFirst (the
+    // program): the constructor builds what the first paint shows; the start-up lines, the drive scan,
+    // the diagnostics window, the About box and the version check follow as the first step once the
+    // window is shown, before it first paints, so the window maps sooner and paints the same first state.
+    enum class StartOrder { AllAtOnce, FirstPaintFirst };
+
     TForm1(DriveCommands& drive, SettingsAccess& settings, DesktopSeams seams,
-           OnlineSetup online = OnlineSetup::FromEnvironment());
+           OnlineSetup online = OnlineSetup::FromEnvironment(), StartOrder order = StartOrder::AllAtOnce);
     ~TForm1() override;
+
+    // Called once the start-up steps have run after the first showing (StartOrder::FirstPaintFirst).
+    std::function<void()> Started;
 
     MainState& State() { return state_; }
     IdentificationRun& Run() { return *run_; }
@@ -144,6 +154,8 @@ private:
     void BuildMenus();
     void BuildPopupMenus();
     void FormCreate();
+    // The start-up steps the first paint does not wait for (see StartOrder); runs once.
+    void FinishStart();
     void LoadSettings();
     struct OptionItem {
         QAction* Item;
@@ -191,6 +203,8 @@ private:
     bool submitStale_ = true; // a reset has emptied the record: the next results get a new SubmitForm
     int activeButtonImage_ = 1;
     bool centred_ = false;
+    StartOrder startOrder_ = StartOrder::AllAtOnce;
+    bool started_ = false; // FinishStart has run
 };
 
 } // namespace tavrel

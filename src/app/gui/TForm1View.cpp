@@ -104,6 +104,7 @@ void TForm1::ToggleLogViewerDblClick() {
     // showing, it would be taken as the client's and the frame would sit a title bar higher.
     DebugForm->move(frameGeometry().topLeft() + QPoint(DebugWindowOffset, DebugWindowOffset));
     DebugForm->show();
+    DebugForm->DebugMemo->ScrollToLastLine();
 }
 
 LogRichEdit* TForm1::WindowOf(LogWindowId window) const {
@@ -127,7 +128,9 @@ void TForm1::LineAdded(LogWindowId window, const LogLine& line) {
     if (!edit)
         return;
     edit->AddLine(line);
-    if (window == LogWindowId::Status || window == LogWindowId::Debug)
+    // The hidden diagnostics window is scrolled when it shows: laying out its text for every line would
+    // cost the drive scan more than the scan itself.
+    if (window == LogWindowId::Status || (window == LogWindowId::Debug && DebugForm->isVisible()))
         edit->ScrollToLastLine();
 }
 

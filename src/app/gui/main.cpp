@@ -3,6 +3,7 @@
 #include "app/gui/ApplicationSetup.h"
 #include "app/gui/CommandLine.h"
 #include "app/gui/SingleInstance.h"
+#include "app/gui/StartupTimes.h"
 #include "app/gui/TForm1.h"
 #include "app/gui/widgets/Seams.h"
 #include "drivelib/BackendChoice.h"
@@ -29,10 +30,12 @@ QIcon ApplicationIcon() {
 int main(int argc, char** argv) {
     if (const std::optional<int> answered = tavrel::AnswerCommandLine(argc, argv, std::cout))
         return *answered;
+    tavrel::StartupMark("main");
     QApplication application(argc, argv);
+    tavrel::StartupMark("application");
     tavrel::PrepareApplication();
     QApplication::setDesktopFileName(QStringLiteral(TAVREL_APP_ID));
-    QApplication::setWindowIcon(ApplicationIcon());
+    tavrel::StartupMark("prepared");
     const tavrel::DesktopSeams seams = tavrel::DesktopSeams::System();
 
     tavrel::SingleInstance instance;
@@ -40,9 +43,19 @@ int main(int argc, char** argv) {
         seams.ShowMessage(nullptr, QStringLiteral("Tavrel"), QStringLiteral("This application is already running."));
         return 0;
     }
+    tavrel::StartupMark("lock");
     tavrel::DriveCommands drive(tavrel::ChooseBackend(tavrel::BackendSettings::FromEnvironment()));
     tavrel::QtSettingsStore settings;
-    tavrel::TForm1 window(drive, settings, seams, tavrel::OnlineSetup::FromEnvironment(settings));
+    tavrel::TForm1 window(drive, settings, seams, tavrel::OnlineSetup::FromEnvironment(settings),
+                          tavrel::TForm1::StartOrder::FirstPaintFirst);
+    tavrel::StartupMark("window made");
+    // The icon theme's look-up and the icon's pictures wait until the window is mapped and filled; the
+    // window manager takes the icon from the window's property when it is set.
+    window.Started = [] {
+        QApplication::setWindowIcon(ApplicationIcon());
+        tavrel::StartupMark("icon");
+    };
     window.show();
+    tavrel::StartupMark("shown");
     return application.exec();
 }

@@ -82,10 +82,9 @@ void AddRow(QWidget* sheet, const QString& name, const char* caption, int top) {
     captionLabel->move(CaptionLeft, top);
     captionLabel->adjustSize();
     captionLabel->setTextFormat(Qt::PlainText);
-    auto* valueLabel = new QLabel(QString::fromLatin1(NotAvailable), sheet);
+    auto* valueLabel = new QLabel(QString::fromLatin1(NotAvailable), sheet); // in the sheet's font
     valueLabel->setTextFormat(Qt::PlainText); // values hold the disc's own texts: never markup
     valueLabel->setObjectName(name);
-    valueLabel->setFont(SheetFont(false));
     valueLabel->move(CaptionLeft + ValueOffset, top);
     valueLabel->adjustSize();
 }
@@ -130,6 +129,7 @@ ResultSheetView::ResultSheetView(QWidget* parent) : QTabWidget(parent) {
 
 QWidget* ResultSheetView::BuildSheet(const char* prefix, const std::vector<std::pair<const char*, const char*>>& rows) {
     auto* sheet = new QWidget(this);
+    sheet->setFont(SheetFont(false)); // the values' font, set once for the sheet's labels
     const QString p = QString::fromLatin1(prefix);
     AddRow(sheet, p + QStringLiteral("DiscIdentificationLabel"), Caption::DiscIdentification, IdentifierTop);
     auto* rule = new QFrame(sheet);

@@ -62,8 +62,7 @@ QLabel* Logo(QWidget* parent, const char* name) {
 
 } // namespace
 
-TForm1::TForm1(DriveCommands& drive, SettingsAccess& settings, DesktopSeams seams, OnlineSetup online,
-               StartOrder order)
+TForm1::TForm1(DriveCommands& drive, SettingsAccess& settings, DesktopSeams seams, OnlineSetup online, StartOrder order)
     : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       drive_(drive), settings_(settings), seams_(std::move(seams)), online_(std::move(online)), startOrder_(order) {

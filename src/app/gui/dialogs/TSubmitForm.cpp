@@ -105,6 +105,9 @@ TSubmitForm::TSubmitForm(QWidget* owner, LogOutput& log, SettingsAccess& setting
 }
 
 TSubmitForm::~TSubmitForm() {
+    // A post still without its answer is taken as not stored, as a command-line run that gives up waiting.
+    if (claimed_)
+        sender_->Udis().ReleaseUdi(sender_->DiscLabel);
     // The transport goes first: a retrieval under way ends without its callback.
     sender_.reset();
 }
@@ -364,7 +367,14 @@ void TSubmitForm::SubmitButtonClick() {
         sender_->AppendExtras(*record, RemarkBytes(RemarksEdit1), RemarkBytes(RemarksEdit2), Rating());
         ShowRecord();
     }
-    if (sender_->Udis().WasUdiSubmitted(sender_->DiscLabel)) {
+    // The disc is marked as submitted before it is sent, the test and the mark one step under the settings'
+    // lock: of this window and command-line runs sharing the settings, one sends it unasked. A mark that is
+    // there already (sent before, or being sent by another run) asks first. Developer mode sends later, from
+    // Submit+, and only asks here.
+    const bool developer = SubmitPlusButton->isEnabled();
+    SubmittedUdis udis = sender_->Udis();
+    const bool claimed = developer ? !udis.WasUdiSubmitted(sender_->DiscLabel) : udis.ClaimUdi(sender_->DiscLabel);
+    if (!claimed) {
         const bool ok = seams_.AskOkCancel &&
                         seams_.AskOkCancel(this, QStringLiteral("Duplicate Submission Warning"),
                                            QStringLiteral("You have already previously sent information regarding "
@@ -373,8 +383,9 @@ void TSubmitForm::SubmitButtonClick() {
         if (!ok)
             return;
     }
-    if (SubmitPlusButton->isEnabled())
-        return; // developer mode: Build and Submit+ do the rest
+    if (developer)
+        return; // Build and Submit+ do the rest
+    claimed_ = claimed;
     BuildPostData();
     SendPostData();
 }
@@ -389,6 +400,10 @@ void TSubmitForm::SendPostData() {
 }
 
 void TSubmitForm::ReplyProcessed(SubmitOutcome outcome) {
+    // The server did not store the disc: this dialog's mark is taken back, so it reads as not submitted.
+    if (claimed_ && outcome != SubmitOutcome::Pass)
+        sender_->Udis().ReleaseUdi(sender_->DiscLabel);
+    claimed_ = false;
     SubmitTimer->stop();
     SubmitProgressBar->setValue(100);
     const bool retry = outcome == SubmitOutcome::Fail || outcome == SubmitOutcome::NoAnswer;
@@ -396,7 +411,18 @@ void TSubmitForm::ReplyProcessed(SubmitOutcome outcome) {
         SubmitButton->setEnabled(true);
     if (outcome != SubmitOutcome::Pass)
         SubmitProgressBar->setValue(0);
-    SubmitStatusLabel->setText(QString::fromLatin1(SubmitStatusText(outcome)));
+    QString status = QString::fromLatin1(SubmitStatusText(outcome));
+    // No reply at all (refused, no answer in time, a certificate not trusted): the cause follows the text.
+    const WebClient* client = sender_->Transport().Browser();
+    const std::string failure = client && outcome == SubmitOutcome::NoAnswer ? client->FailureText() : std::string();
+    if (!failure.empty())
+        status += QStringLiteral(" (%1)").arg(QString::fromStdString(SafeUtf8Text(failure)));
+    SubmitStatusLabel->setText(status);
+    // The whole text as the tooltip, for a cause longer than the label: escaped inside a rich-text paragraph
+    // (a plain tooltip that looks like markup would be rendered as markup).
+    SubmitStatusLabel->setToolTip(failure.empty() ? QString()
+                                                  : QStringLiteral("<p style='white-space:pre'>") +
+                                                        status.toHtmlEscaped() + QStringLiteral("</p>"));
     SetCloseAllowed(true);
 }
 

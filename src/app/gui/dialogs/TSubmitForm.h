@@ -118,6 +118,7 @@ private:
     std::unique_ptr<SubmissionSender> sender_;
     bool ratingUpdateBusy_ = false;
     bool mayClose_ = true;
+    bool claimed_ = false; // this dialog marked the disc as submitted for the post under way
     bool developerMode_ = false;
     int picturesLoaded_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "support/FakeClock.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/OnlineTicks.h"
+#include "support/SelfSignedCertificate.h"
 
 #include "app/gui/TForm1.h"
 #include "app/gui/dialogs/ExecLogChart.h"
@@ -14,6 +15,7 @@
 #include "drivelib/emulator/EmulatorBackend.h"
 #include "online/NetworkWebClient.h"
 #include "online/SettingsKeyText.h"
+#include "online/SubmittedUdis.h"
 #include "settings/QtSettingsStore.h"
 
 #include <QAction>
@@ -105,6 +107,19 @@ struct OnlineHarness {
         return posts;
     }
     void FinishSubmission() { test::TickUntilIdle(Dialog()->Sender().Transport()); }
+    // The identified disc's mark as another program sharing the settings file sees it.
+    SubmittedUdis OtherRunsList(QtSettingsStore& other) {
+        return SubmittedUdis(other, Window->State().Log, Dialog()->Sender().DriveLabel,
+                             Dialog()->Sender().FirmwareLabel);
+    }
+    // Identifies the disc and opens the dialog with a rating chosen; false in a developer build, where
+    // Submit only prepares.
+    bool ReadyToSubmit() {
+        IdentifyAndWait();
+        Window->SubmitDisc->trigger();
+        Dialog()->S3_GoodRB->click();
+        return !Dialog()->DeveloperMode();
+    }
 };
 
 bool Shows(const QLabel* image, const char* name) {
@@ -330,6 +345,87 @@ private slots:
         QCOMPARE(debug->MyChart->Labels().size(), records);
         debug->MyChart->resize(780, 500);
         QVERIFY(!debug->MyChart->Picture().isNull());
+    }
+
+    // A claim another run holds (the same settings file, another store: another program) is a disc being
+    // sent: the duplicate question comes, and Cancel posts nothing and leaves the other run's mark.
+    void aClaimHeldByAnotherRunPostsNothingUnasked() {
+        OnlineHarness h;
+        if (!h.ReadyToSubmit())
+            QSKIP("developer build: Submit only prepares");
+        QtSettingsStore other(h.Folder.filePath("Tavrel.conf"));
+        const std::string disc = h.Dialog()->Sender().DiscLabel;
+        QVERIFY(h.OtherRunsList(other).ClaimUdi(disc));
+        h.AnswerOk = false;
+        h.Dialog()->SubmitButton->click();
+        QCOMPARE(h.Questions.size(), std::size_t(1));
+        QVERIFY(h.Questions[0].startsWith(QStringLiteral("You have already previously sent information")));
+        test::PumpFor(50);
+        QVERIFY(h.Posts().empty());
+        QVERIFY(h.OtherRunsList(other).WasUdiSubmitted(disc));
+    }
+
+    // The dialog holds the mark while it sends; a refusal (FAIL, REJECT) or no answer takes it back, so
+    // the disc reads as not submitted and a later try or another run may send it; PASS keeps it.
+    void aSubmissionTheServerDidNotStoreReleasesTheClaim() {
+        const struct {
+            const char* Reply;
+            bool Kept;
+        } cases[] = {
+            {"SUBMIT_STATUS=FAIL", false},
+            {"SUBMIT_STATUS=REJECT", false},
+            {"NO STATUS HERE", false},
+            {"SUBMIT_STATUS=PASS", true},
+        };
+        for (const auto& c : cases) {
+            OnlineHarness h;
+            h.SubmitReply = c.Reply;
+            if (!h.ReadyToSubmit())
+                QSKIP("developer build: Submit only prepares");
+            QtSettingsStore other(h.Folder.filePath("Tavrel.conf"));
+            const std::string disc = h.Dialog()->Sender().DiscLabel;
+            h.Dialog()->SubmitButton->click();
+            QVERIFY2(h.OtherRunsList(other).WasUdiSubmitted(disc), c.Reply); // claimed before the answer
+            h.FinishSubmission();
+            QCOMPARE(h.Posts().size(), std::size_t(1));
+            QVERIFY2(h.OtherRunsList(other).WasUdiSubmitted(disc) == c.Kept, c.Reply);
+            QVERIFY2(h.Questions.empty(), c.Reply);
+        }
+    }
+
+    // A server whose certificate is not trusted gives no reply at all: the dialog's text for that state
+    // stays, the cause in words follows it, and the claim is released.
+    void aTlsFailureShowsItsCauseAfterTheStatusText() {
+        test::SelfSignedCertificate certificate;
+        QVERIFY(certificate.Made);
+        test::LoopbackHttpServer https(certificate.ServerConfiguration());
+        https.Respond = [](const test::HttpRequest&) { return test::ScriptedReply{200, "SUBMIT_STATUS=PASS"}; };
+        OnlineHarness h;
+        h.IdentifyAndWait();
+        IdentificationRecord* record = &h.Window->State().Submission->Record;
+        const SubmissionDraft& draft = *h.Window->State().Submission;
+        DesktopSeams seams;
+        seams.AskOkCancel = [](QWidget*, const QString&, const QString&) { return true; };
+        TSubmitForm dialog(
+            h.Window.get(), h.Window->State().Log, *h.Settings,
+            OnlineSetup{OnlineEndpoints::AtServer(https.Base()), NetworkWebClient::Factory(), PollDriver::Caller},
+            seams, [record] { return record; });
+        if (dialog.DeveloperMode())
+            QSKIP("developer build: Submit only prepares");
+        dialog.SetDriveLabels(draft.DriveLabel, draft.FirmwareLabel);
+        dialog.SetDiscLabel(draft.DiscLabel);
+        dialog.S3_GoodRB->click();
+        dialog.SubmitButton->click();
+        test::TickUntilIdle(dialog.Sender().Transport());
+        const QString text = dialog.SubmitStatusLabel->text();
+        QVERIFY2(text.startsWith(QStringLiteral("ERROR - Server Did Not Respond. Please Try Again Later. (certificate "
+                                                "not trusted: ")),
+                 qPrintable(text));
+        QVERIFY(text.endsWith(QLatin1Char(')')));
+        QVERIFY(dialog.SubmitStatusLabel->toolTip().contains(QStringLiteral("certificate not trusted")));
+        QVERIFY(https.Received.empty()); // the handshake failed: no request reached the server
+        QVERIFY(dialog.SubmitButton->isEnabled());
+        QVERIFY(!dialog.Sender().Udis().WasUdiSubmitted(draft.DiscLabel));
     }
 
     // While sending, the disabled rating pictures are drawn as they are (the chosen one in colour), and

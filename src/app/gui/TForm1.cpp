@@ -272,16 +272,19 @@ void TForm1::showEvent(QShowEvent* event) {
         return;
     centred_ = true;
     CentreOnScreen();
-    // Queued, so it runs once the window is shown and before the window system's first expose is handled;
-    // the map request is sent first (the window system otherwise gets it when the event loop next waits).
+    // Queued: the start-up steps that wait for the first showing (StartOrder::FirstPaintFirst) run once the
+    // window is shown.
     QTimer::singleShot(0, this, [this] {
         if (!started_) {
+            // The map request goes out first (the window system otherwise gets it only when the event loop next
+            // waits). The events handled meanwhile, and those the scan's log lines let through, paint nothing:
+            // the window paints once, with the finished state.
+            setUpdatesEnabled(false);
             QGuiApplication::sync();
             StartupMark("sent");
-            // The scan's log lines let events through; the window paints once, with the finished state.
-            setUpdatesEnabled(false);
             FinishStart();
             setUpdatesEnabled(true);
+            repaint(); // the expose that came while updates were off painted nothing
             if (Started)
                 Started();
         }

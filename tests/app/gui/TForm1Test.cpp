@@ -10,6 +10,7 @@
 #include "app/gui/TAboutForm.h"
 #include "app/gui/TForm1.h"
 #include "app/gui/dialogs/TDebugForm.h"
+#include "app/gui/dialogs/TSubmitForm.h"
 #include "app/gui/widgets/NamedBitmaps.h"
 #include "drivelib/emulator/EmulatorBackend.h"
 #include "output/ClipboardReport.h"
@@ -25,6 +26,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -65,7 +67,8 @@ struct Harness {
     bool AnswerOk = true;
     test::StandInWeb Web; // the online services' web: busy until a test says otherwise
 
-    explicit Harness(const std::vector<const char*>& profiles, const QString& settingsFile = {}) {
+    explicit Harness(const std::vector<const char*>& profiles, const QString& settingsFile = {},
+                     TForm1::StartOrder order = TForm1::StartOrder::AllAtOnce) {
         Settings =
             std::make_unique<QtSettingsStore>(settingsFile.isEmpty() ? Folder.filePath("Tavrel.conf") : settingsFile);
         // Not a first run, so no notice box; the version check then finds its web busy.
@@ -93,7 +96,7 @@ struct Harness {
         };
         Window = std::make_unique<TForm1>(
             *Drive, *Settings, seams,
-            OnlineSetup{OnlineEndpoints::AtServer("http://127.0.0.1:9/"), test::StandInWebClient::Factory(Web)});
+            OnlineSetup{OnlineEndpoints::AtServer("http://127.0.0.1:9/"), test::StandInWebClient::Factory(Web)}, order);
         Window->PollDiscTimer->setInterval(1);
     }
     ~Harness() { Window.reset(); }
@@ -139,6 +142,23 @@ struct EventCounter final : QObject {
     }
     QEvent::Type Type;
     int Count = 0;
+};
+
+// Runs `seen` when the first event of one type reaches a widget.
+struct OnFirstEvent final : QObject {
+    OnFirstEvent(QObject* watched, QEvent::Type type, std::function<void()> seen) : Type(type), Then(std::move(seen)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == Type && !Seen) {
+            Seen = true;
+            Then();
+        }
+        return false;
+    }
+    QEvent::Type Type;
+    std::function<void()> Then;
+    bool Seen = false;
 };
 
 QAction* PopupItem(LogRichEdit* window, const char* name) {
@@ -459,6 +479,48 @@ private slots:
         QVERIFY(reader.Window->PlusRW_Image->pixmap().toImage() == NamedBitmap("ID_LOGO_PLUS_RW_DISABLED").toImage());
         QCOMPARE(reader.Window->PlusMinusPageControl->currentWidget(),
                  reader.Window->PlusMinusPageControl->PlusSheet());
+    }
+
+    // The program's start order: the window is built and shown first; the start-up lines, the drive scan,
+    // the diagnostics window and the About box follow once it is shown, before anything is painted, and
+    // leave what the all-at-once start leaves. The diagnostics window, filled while hidden, opens at its end.
+    void theFirstPaintFirstStartPaintsTheSameFirstState() {
+        Harness whole({"dvd+r", "dvd-rom-reader"});
+        Harness h({"dvd+r", "dvd-rom-reader"}, {}, TForm1::StartOrder::FirstPaintFirst);
+        QVERIFY(!h.Window->DebugForm && !h.Window->AboutForm);
+        QCOMPARE(h.Window->SourceDrive->count(), 0);
+        QVERIFY(h.Status().isEmpty());
+        QCOMPARE(h.Window->size(), whole.Window->size());
+        // What the window holds when its status log first paints.
+        QStringList statusAtFirstPaint{QStringLiteral("<no paint>")};
+        OnFirstEvent firstPaint(h.Window->StatusWindow->viewport(), QEvent::Paint,
+                                [&] { statusAtFirstPaint = h.Status(); });
+        int started = 0;
+        h.Window->Started = [&] { ++started; };
+        h.Window->show();
+        QTRY_COMPARE(started, 1);
+        QTRY_VERIFY(firstPaint.Seen);
+        QCOMPARE(statusAtFirstPaint, whole.Status());
+        QVERIFY(h.Window->DebugForm && h.Window->AboutForm && h.Window->SubmitForm);
+        // The windows made meanwhile paint too.
+        for (QWidget* window : {static_cast<QWidget*>(h.Window->DebugForm), static_cast<QWidget*>(h.Window->AboutForm),
+                                static_cast<QWidget*>(h.Window->SubmitForm)})
+            QVERIFY(window->updatesEnabled());
+        QCOMPARE(h.Window->SourceDrive->count(), whole.Window->SourceDrive->count());
+        QCOMPARE(h.Window->SourceDrive->currentText(), whole.Window->SourceDrive->currentText());
+        QCOMPARE(h.Window->ADIP_Button->isEnabled(), whole.Window->ADIP_Button->isEnabled());
+        QCOMPARE(h.Window->DebugForm->DebugMemo->document()->blockCount(),
+                 whole.Window->DebugForm->DebugMemo->document()->blockCount());
+        h.Window->hide();
+        h.Window->show();
+        QTest::qWait(10);
+        QCOMPARE(started, 1);
+        for (int click = 0; click < 4; ++click)
+            QTest::mouseDClick(h.Window->ToggleLogViewer, Qt::LeftButton);
+        QVERIFY(h.Window->DebugForm->isVisible());
+        const QScrollBar* bar = h.Window->DebugForm->DebugMemo->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
     }
 
     void debugWindowShowsOnTheFourthDoubleClick() {

@@ -40,8 +40,8 @@ starts=${BENCH_STARTS:-20}
 : >"$work/app.times"
 : >"$work/bare.times"
 for run in $(seq "$starts"); do
-    "$build/bench/map_timer" "$bare" >>"$work/bare.times" 2>/dev/null
-    "$build/bench/map_timer" "$app" >>"$work/app.times" 2>/dev/null
+    "$build/bench/map_timer" "$bare" >>"$work/bare.times"
+    "$build/bench/map_timer" "$app" >>"$work/app.times"
 done
 
 # COLUMN of a times file: the median and the fastest, in milliseconds.

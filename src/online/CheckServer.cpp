@@ -154,8 +154,10 @@ void CheckServer::PollTimerTick() {
     const std::shared_ptr<bool> alive = alive_;
     const bool finished = callback_ ? callback_(replyList_, urlIndex_) : true;
     if (!*alive)
-        return;      // the owner destroyed this transport inside its callback
-    replyList_ = {}; // lent to the callback only: a 1 MiB reply of short lines is not held on to
+        return; // the owner destroyed this transport inside its callback
+    // Lent to the callback only: a 1 MiB reply of short lines (16 MB of strings) is not held on to. A new,
+    // empty list, not "= {}", which assigns no lines and keeps the memory.
+    replyList_ = std::vector<std::string>();
     if (finished || urlIndex_ >= 3) {
         pollTag_ = 0;
     } else {

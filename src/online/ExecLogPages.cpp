@@ -43,7 +43,7 @@ ExecLogBar ParseExecLogRecord(std::string_view line) {
 }
 
 void ExecLogPages::Clear() {
-    bars_ = {}; // the memory of a long log goes with it
+    bars_ = std::vector<ExecLogBar>(); // the memory of a long log goes with it ("= {}" would keep it)
     page_ = 0;
 }
 

@@ -246,6 +246,9 @@ TEST_F(TransportOnLoopback, RepliesAreReadBackAsTheirOwnLines) {
         calls = Calls{};
         server = Make("T+V_0");
         EXPECT_EQ(FetchOne(c.reply), c.lines) << c.name;
+        // The list is lent to the callback only; its memory is not kept (half a million short lines are
+        // 16 MB of strings).
+        EXPECT_EQ(server->ReplyList().capacity(), 0u) << c.name;
     }
 }
 

@@ -50,6 +50,9 @@ TEST(ExecLogPages, FortyBarsMakeTwoPagesOfThirtyOneOrOneOfAll) {
     EXPECT_EQ(pages.PageBars().size(), 40u);
     pages.SetBarsPerPage(ExecLogBarsPerPage);
     EXPECT_EQ(pages.PageCount(), 2);
+    pages.Clear(); // a new download: the bars' memory goes with them
+    EXPECT_EQ(pages.Bars().capacity(), 0u);
+    EXPECT_EQ(pages.Caption(), "PHP Exec Graph [Page 0/0]");
 }
 
 // The last page keeps the scale of a full page: its 9 bars stand in 31 places, not widened to fill it.

@@ -251,7 +251,7 @@ void TDebugForm::ListExecLogSlice() {
 
 void TDebugForm::FinishExecLog() {
     execLogWork_->stop();
-    pending_ = {};
+    pending_ = std::string(); // its memory goes too ("= {}" would keep it)
     pendingAt_ = 0;
     log_.PrintDebug("Done processing %d arguments from PHP Exec Log", replyLineCount_);
     PHPExecLog->ScrollToFirstLine();
@@ -264,7 +264,7 @@ void TDebugForm::StopExecLogWork() {
     if (!execLogWork_ || !execLogWork_->isActive())
         return;
     execLogWork_->stop();
-    pending_ = {};
+    pending_ = std::string(); // its memory goes too ("= {}" would keep it)
     pendingAt_ = 0;
     pages_.ShowPage(1);
     ShowChartPage();

@@ -15,8 +15,7 @@ constexpr const char* LibraryNames[] = {"libcurl.so.4", "libcurl-gnutls.so.4"};
 // The oldest libcurl with every function and option the client uses (CURLOPT_PROTOCOLS_STR).
 constexpr unsigned OldestVersion = 0x075500; // 7.85.0
 
-template <typename Function>
-bool Resolve(void* library, const char* name, Function& function) {
+template <typename Function> bool Resolve(void* library, const char* name, Function& function) {
     function = reinterpret_cast<Function>(::dlsym(library, name));
     return function != nullptr;
 }
@@ -30,7 +29,8 @@ bool ResolveAll(void* library, CurlLibrary& curl) {
            Resolve(library, "curl_slist_append", curl.SlistAppend) &&
            Resolve(library, "curl_slist_free_all", curl.SlistFreeAll) && Resolve(library, "curl_url", curl.UrlInit) &&
            Resolve(library, "curl_url_set", curl.UrlSet) && Resolve(library, "curl_url_get", curl.UrlGet) &&
-           Resolve(library, "curl_url_cleanup", curl.UrlCleanup) && Resolve(library, "curl_multi_init", curl.MultiInit) &&
+           Resolve(library, "curl_url_cleanup", curl.UrlCleanup) &&
+           Resolve(library, "curl_multi_init", curl.MultiInit) &&
            Resolve(library, "curl_multi_add_handle", curl.MultiAddHandle) &&
            Resolve(library, "curl_multi_remove_handle", curl.MultiRemoveHandle) &&
            Resolve(library, "curl_multi_perform", curl.MultiPerform) &&

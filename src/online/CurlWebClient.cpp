@@ -141,8 +141,8 @@ private:
     curl_slist* headers_ = nullptr;
 };
 
-void SetOptions(const CurlLibrary& curl, Easy& easy, const Request& request, const std::string* trusted,
-                Reply& reply, char* errors) {
+void SetOptions(const CurlLibrary& curl, Easy& easy, const Request& request, const std::string* trusted, Reply& reply,
+                char* errors) {
     CURL* handle = easy.Get();
     curl.EasySetopt(handle, CURLOPT_URL, request.Url.c_str());
     curl.EasySetopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -286,15 +286,20 @@ Outcome Navigate(const CurlLibrary& curl, Request request, const std::string* tr
             return {{}, false, Describe(curl, reply, here)};
         if (!IsRedirect(reply.Status) || reply.RedirectUrl.empty()) {
             if (reply.Status >= 400 && reply.Document.empty())
-                return {{}, false, "the server answered with status " + std::to_string(reply.Status) + " and no document"};
+                return {
+                    {}, false, "the server answered with status " + std::to_string(reply.Status) + " and no document"};
             return {std::move(reply.Document), false, {}};
         }
         const Origin target = OriginOf(curl, reply.RedirectUrl);
         if (here.Scheme == "https" && target.Scheme != "https")
-            return {{}, false, "the server redirected to a less safe address (" + reply.RedirectUrl + "), which is not followed"};
+            return {{},
+                    false,
+                    "the server redirected to a less safe address (" + reply.RedirectUrl + "), which is not followed"};
         if (request.Post && !(target == navigated))
-            return {{}, false, "the server redirected the post to another origin (" + reply.RedirectUrl +
-                                   "), which is not followed"};
+            return {{},
+                    false,
+                    "the server redirected the post to another origin (" + reply.RedirectUrl +
+                        "), which is not followed"};
         // As browsers do: 301, 302 and 303 continue with a GET; 307 and 308 repeat the POST with its body.
         if (request.Post && reply.Status != 307 && reply.Status != 308)
             request.Post = false;

@@ -130,10 +130,10 @@ TEST(CurlWebClient, RedirectsAreFollowedByTheRules) {
         const char* Name;
         bool Post;
         int Status;
-        bool Elsewhere;             // the target is another origin
-        const char* Target;         // path of the target
-        std::string Method;         // method of the followed request; empty: not followed
-        std::string FailureStart;   // expected start of the failure text when not followed
+        bool Elsewhere;           // the target is another origin
+        const char* Target;       // path of the target
+        std::string Method;       // method of the followed request; empty: not followed
+        std::string FailureStart; // expected start of the failure text when not followed
     };
     const Case cases[] = {
         {"GET 302 elsewhere", false, 302, true, "/there", "GET", ""},
@@ -148,8 +148,8 @@ TEST(CurlWebClient, RedirectsAreFollowedByTheRules) {
     for (const Case& c : cases) {
         LoopbackHttpServer here, elsewhere;
         const std::string targetBase = (c.Elsewhere ? elsewhere : here).Base();
-        const QByteArray location = QByteArray::fromStdString("Location: " + targetBase.substr(0, targetBase.size() - 1) +
-                                                              c.Target + "\r\n");
+        const QByteArray location =
+            QByteArray::fromStdString("Location: " + targetBase.substr(0, targetBase.size() - 1) + c.Target + "\r\n");
         here.Respond = [&](const HttpRequest& request) {
             if (request.Target == "/start")
                 return ScriptedReply{c.Status, "moved", false, 0, location};

@@ -62,7 +62,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: map_timer PROGRAM [ARGUMENT...]\n");
         return 2;
     }
+    // The display may still be starting (or briefly refusing clients): a few tries before giving up.
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    for (int attempt = 0; attempt < 50 && xcb_connection_has_error(connection); ++attempt) {
+        xcb_disconnect(connection);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        connection = xcb_connect(nullptr, nullptr);
+    }
     if (xcb_connection_has_error(connection)) {
         std::fprintf(stderr, "map_timer: cannot open the display\n");
         return 2;

@@ -99,7 +99,8 @@ void TForm1::BuildComponents() {
     SourceDrive->setGeometry(SourceDriveBox);
     SourceDrive->setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-    PlusMinusPageControl = new ResultSheetView(client);
+    PlusMinusPageControl = new ResultSheetView(
+        client, startOrder_ == StartOrder::FirstPaintFirst ? ResultSheetView::Rows::Later : ResultSheetView::Rows::Now);
     PlusMinusPageControl->setGeometry(SheetsBox);
 
     PlusR_Image = Logo(client, "PlusR_Image");

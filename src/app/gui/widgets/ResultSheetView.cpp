@@ -108,28 +108,42 @@ void SetValue(QWidget* sheet, const QString& name, const std::string& value) {
 
 } // namespace
 
-ResultSheetView::ResultSheetView(QWidget* parent) : QTabWidget(parent) {
+ResultSheetView::ResultSheetView(QWidget* parent, Rows rows) : QTabWidget(parent) {
     setObjectName(QStringLiteral("PlusMinusPageControl"));
     QFont tabs(QStringLiteral("Tahoma"), 8);
     tabs.setBold(true);
     tabBar()->setFont(tabs);
-    plus_ = BuildSheet("P_", PlusRows);
-    plus_->setObjectName(QStringLiteral("PlusSheet"));
-    minus_ = BuildSheet("M_", MinusRows);
-    minus_->setObjectName(QStringLiteral("MinusSheet"));
+    plus_ = NewSheet("PlusSheet");
+    minus_ = NewSheet("MinusSheet");
     addTab(plus_, QStringLiteral("DVD+R/+RW     "));
     addTab(minus_, QStringLiteral("DVD-R/-RW     "));
-    bd_ = BuildSheet("B_", BdRows);
-    bd_->setObjectName(QStringLiteral("BdSheet"));
-    cd_ = BuildSheet("C_", CdRows);
-    cd_->setObjectName(QStringLiteral("CdSheet"));
+    bd_ = NewSheet("BdSheet");
+    cd_ = NewSheet("CdSheet");
     addTab(bd_, QStringLiteral("BD-R/-RE     "));
     addTab(cd_, QStringLiteral("CD-R/-RW     "));
+    if (rows == Rows::Now)
+        BuildRows();
 }
 
-QWidget* ResultSheetView::BuildSheet(const char* prefix, const std::vector<std::pair<const char*, const char*>>& rows) {
+void ResultSheetView::BuildRows() {
+    if (rowsBuilt_)
+        return;
+    rowsBuilt_ = true;
+    BuildSheet(plus_, "P_", PlusRows);
+    BuildSheet(minus_, "M_", MinusRows);
+    BuildSheet(bd_, "B_", BdRows);
+    BuildSheet(cd_, "C_", CdRows);
+}
+
+QWidget* ResultSheetView::NewSheet(const char* name) {
     auto* sheet = new QWidget(this);
+    sheet->setObjectName(QString::fromLatin1(name));
     sheet->setFont(SheetFont(false)); // the values' font, set once for the sheet's labels
+    return sheet;
+}
+
+void ResultSheetView::BuildSheet(QWidget* sheet, const char* prefix,
+                                 const std::vector<std::pair<const char*, const char*>>& rows) {
     const QString p = QString::fromLatin1(prefix);
     AddRow(sheet, p + QStringLiteral("DiscIdentificationLabel"), Caption::DiscIdentification, IdentifierTop);
     auto* rule = new QFrame(sheet);
@@ -141,10 +155,12 @@ QWidget* ResultSheetView::BuildSheet(const char* prefix, const std::vector<std::
     rule->setGeometry(CaptionLeft - 2, RuleTop, 444, 4);
     for (std::size_t i = 0; i < rows.size(); ++i)
         AddRow(sheet, p + QString::fromLatin1(rows[i].first), rows[i].second, FirstRowTop + RowStep * int(i));
-    return sheet;
+    for (QWidget* row : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        row->show(); // made after the sheet may have been shown
 }
 
 void ResultSheetView::Render(const ResultSheets& sheets) {
+    BuildRows();
     const PlusSheetValues& p = sheets.Plus;
     SetValue(plus_, QStringLiteral("P_DiscIdentificationLabel"), p.DiscIdentification);
     SetValue(plus_, QStringLiteral("P_DiscTypeLabel"), p.DiscType);

@@ -14,7 +14,12 @@ namespace tavrel {
 class ResultSheetView final : public QTabWidget {
     Q_OBJECT
 public:
-    explicit ResultSheetView(QWidget* parent);
+    enum class Rows { Now, Later };
+    // Rows::Later makes the four sheets and their tabs but not their rows (the labels and the rule): they
+    // are made by BuildRows, which Render calls first. A window that maps before it renders maps sooner.
+    explicit ResultSheetView(QWidget* parent, Rows rows = Rows::Now);
+    // Makes the sheets' rows once.
+    void BuildRows();
     void Render(const ResultSheets& sheets);
     void ShowSheet(SheetId sheet);
     SheetId ActiveSheet() const;
@@ -24,12 +29,14 @@ public:
     QWidget* CdSheet() const { return cd_; }
 
 private:
-    QWidget* BuildSheet(const char* prefix, const std::vector<std::pair<const char*, const char*>>& rows);
+    QWidget* NewSheet(const char* name);
+    void BuildSheet(QWidget* sheet, const char* prefix, const std::vector<std::pair<const char*, const char*>>& rows);
 
     QWidget* plus_;
     QWidget* minus_;
     QWidget* bd_;
     QWidget* cd_;
+    bool rowsBuilt_ = false;
 };
 
 } // namespace tavrel

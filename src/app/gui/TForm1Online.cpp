@@ -43,7 +43,14 @@ void TForm1::CreateOnlineServices() {
     check.InstallationId = [this] { return state_.InstallationID; };
     check.IdentifyCounter = [this] { return state_.IdentifyCounter; };
     check.ButtonImage = [this] { return state_.Options.CycleButtonImage ? 0 : activeButtonImage_; };
-    check.ShowWindowNow = [this] { show(); };
+    check.ShowWindowNow = [this] {
+        show();
+        // A notice over the window while the start-up steps hold its painting: the window paints first.
+        if (!updatesEnabled()) {
+            setUpdatesEnabled(true);
+            repaint();
+        }
+    };
     check.ShowAutomaticCheck = [this](bool on) {
         state_.Options.CheckForUpdate = on;
         RenderOptions();

@@ -54,7 +54,9 @@ struct OnlineHarness {
     QByteArray ExecLogReply;
     QImage ClipboardImage;
 
-    explicit OnlineHarness(const char* checkForUpdate = "YES") {
+    bool WindowPaintsAtNotice = false;
+    explicit OnlineHarness(const char* checkForUpdate = "YES",
+                           TForm1::StartOrder order = TForm1::StartOrder::AllAtOnce) {
         Settings = std::make_unique<QtSettingsStore>(Folder.filePath("Tavrel.conf"));
         if (checkForUpdate)
             Settings->WriteSetting(SettingName::CheckForUpdate, checkForUpdate);
@@ -73,6 +75,7 @@ struct OnlineHarness {
         seams.ShowMessage = [this](QWidget* parent, const QString&, const QString& text) {
             Messages.push_back(text);
             WindowVisibleAtNotice = parent && parent->isVisible();
+            WindowPaintsAtNotice = parent && parent->updatesEnabled();
         };
         seams.AskOkCancel = [this](QWidget*, const QString&, const QString& text) {
             Questions.push_back(text);
@@ -85,7 +88,8 @@ struct OnlineHarness {
         };
         Window = std::make_unique<TForm1>(
             *Drive, *Settings, seams,
-            OnlineSetup{OnlineEndpoints::AtServer(Http.Base()), NetworkWebClient::Factory(), PollDriver::Caller});
+            OnlineSetup{OnlineEndpoints::AtServer(Http.Base()), NetworkWebClient::Factory(), PollDriver::Caller},
+            order);
         Window->PollDiscTimer->setInterval(1);
     }
     QStringList Status() const {
@@ -145,6 +149,21 @@ private slots:
         QVERIFY2(target.startsWith("/my_php/process_counters.php?V=32B2&B=1&I=%7B"), target.constData());
         QVERIFY(target.endsWith("%7D&C=0"));
         QCOMPARE(h.Status().last(), QStringLiteral("This Version Of 'Tavrel' Is Up-To-Date"));
+    }
+
+    // The program's start order: the notice comes in the steps after the first showing, over the window
+    // painted (its painting is held during those steps, not under the notice).
+    void firstRunNoticeOverTheWindowWhenItStartsAfterShowing() {
+        OnlineHarness h(nullptr, TForm1::StartOrder::FirstPaintFirst);
+        QVERIFY(h.Messages.empty());
+        bool started = false;
+        h.Window->Started = [&] { started = true; };
+        h.Window->show();
+        QTRY_VERIFY(started);
+        QCOMPARE(h.Messages.size(), std::size_t(1));
+        QVERIFY(h.WindowVisibleAtNotice);
+        QVERIFY(h.WindowPaintsAtNotice);
+        QVERIFY(h.Window->updatesEnabled());
     }
 
     void switchedOffChecksOnlyFromTheMenu() {

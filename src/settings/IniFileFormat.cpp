@@ -232,8 +232,7 @@ void AppendEscapedText(std::u16string_view text, std::string& out) {
 }
 
 // The value's text as it goes from escapes to characters: the line's UTF-8 decoded in the pieces
-// between escapes, quotes and commas. A byte order mark opening the first piece is dropped, as
-// Qt's decoder does.
+// between escapes, quotes and commas by one decoder, as QSettings decodes it.
 class ValueReader {
 public:
     explicit ValueReader(std::string_view text) : text_(text) {}
@@ -379,10 +378,7 @@ private:
             current_.pop_back();
     }
 
-    void AppendDecoded(std::string_view piece) {
-        current_ += decodedAny_ ? Utf16FromUtf8KeepingBom(piece) : Utf16FromUtf8(piece);
-        decodedAny_ = true;
-    }
+    void AppendDecoded(std::string_view piece) { decoder_.Append(piece, current_); }
 
     std::string_view text_;
     std::size_t i_ = 0;
@@ -391,7 +387,7 @@ private:
     bool isList_ = false;
     bool inQuotes_ = false;
     bool currentIsQuoted_ = false;
-    bool decodedAny_ = false;
+    Utf8PieceDecoder decoder_;
     std::uint16_t escapeValue_ = 0;
 };
 

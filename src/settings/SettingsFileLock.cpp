@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <mutex>
 #include <thread>
 
 #include <fcntl.h>
@@ -145,8 +146,17 @@ SettingsFileLock::~SettingsFileLock() {
 }
 
 std::string SettingsFileLock::OwnerText() {
-    static const std::string text = std::to_string(::getpid()) + "\n" + ProgramNameOf(::getpid()) + "\n" + HostName() +
-                                    "\n" + MachineId() + "\n" + BootId() + "\n";
+    // Made once per process; a forked child makes its own (its pid differs).
+    static std::mutex guard;
+    static pid_t madeFor = 0;
+    static std::string text;
+    const std::lock_guard<std::mutex> lock(guard);
+    const pid_t pid = ::getpid();
+    if (madeFor != pid) {
+        text = std::to_string(pid) + "\n" + ProgramNameOf(pid) + "\n" + HostName() + "\n" + MachineId() + "\n" +
+               BootId() + "\n";
+        madeFor = pid;
+    }
     return text;
 }
 

@@ -10,16 +10,20 @@ namespace {
 
 constexpr char16_t ReplacementCharacter = 0xFFFD;
 
-// The length of the well-formed sequence at `at` and its scalar value; 0 when the byte starts none.
-std::size_t DecodeSequence(std::string_view bytes, std::size_t at, char32_t& value) {
+enum class Sequence { Complete, Invalid, Cut };
+
+// The sequence at `at`: Complete (its length and scalar value), Invalid, or Cut (a lead byte and only
+// continuation bytes until the end of the bytes).
+Sequence ExamineSequence(std::string_view bytes, std::size_t at, std::size_t& length, char32_t& value) {
     const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
+    const auto continuation = [&](std::size_t i) { return (byte(i) & 0xC0) == 0x80; };
     const std::uint8_t lead = byte(at);
-    if (lead < 0x80) {
-        value = lead;
-        return 1;
-    }
-    std::size_t length = 0;
     char32_t minimum = 0;
+    if (lead < 0x80) {
+        length = 1;
+        value = lead;
+        return Sequence::Complete;
+    }
     if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
         value = lead & 0x1F;
@@ -33,52 +37,109 @@ std::size_t DecodeSequence(std::string_view bytes, std::size_t at, char32_t& val
         value = lead & 0x07;
         minimum = 0x10000;
     } else {
-        return 0;
+        return Sequence::Invalid;
     }
-    if (bytes.size() - at < length)
-        return 0;
+    const std::size_t available = bytes.size() - at - 1;
+    if (available < length - 1) {
+        for (std::size_t i = 1; i <= available; ++i)
+            if (!continuation(at + i))
+                return Sequence::Invalid;
+        return Sequence::Cut;
+    }
     for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80)
-            return 0;
+        if (!continuation(at + i))
+            return Sequence::Invalid;
         value = (value << 6) | (byte(at + i) & 0x3F);
     }
     if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return 0;
-    return length;
+        return Sequence::Invalid;
+    return Sequence::Complete;
 }
 
-std::u16string Decode(std::string_view bytes, std::size_t from) {
-    std::u16string text;
-    text.reserve(bytes.size() - from);
-    for (std::size_t at = from; at < bytes.size();) {
+void AppendScalar(char32_t value, std::u16string& text) {
+    if (value >= 0x10000) {
+        value -= 0x10000;
+        text += static_cast<char16_t>(0xD800 + (value >> 10));
+        text += static_cast<char16_t>(0xDC00 + (value & 0x3FF));
+    } else {
+        text += static_cast<char16_t>(value);
+    }
+}
+
+// Decodes from `at`; a cut sequence at the end goes to `pending` when given, else each of its bytes is
+// a U+FFFD.
+void DecodeInto(std::string_view bytes, std::size_t at, std::u16string& text, std::string* pending) {
+    text.reserve(text.size() + bytes.size() - at);
+    while (at < bytes.size()) {
+        std::size_t length = 0;
         char32_t value = 0;
-        const std::size_t length = DecodeSequence(bytes, at, value);
-        if (length == 0) {
+        const Sequence sequence = ExamineSequence(bytes, at, length, value);
+        if (sequence == Sequence::Cut && pending != nullptr) {
+            pending->assign(bytes.substr(at));
+            return;
+        }
+        if (sequence != Sequence::Complete) {
             text += ReplacementCharacter;
             ++at;
             continue;
         }
+        AppendScalar(value, text);
         at += length;
-        if (value >= 0x10000) {
-            value -= 0x10000;
-            text += static_cast<char16_t>(0xD800 + (value >> 10));
-            text += static_cast<char16_t>(0xDC00 + (value & 0x3FF));
-        } else {
-            text += static_cast<char16_t>(value);
-        }
     }
-    return text;
 }
 
 } // namespace
 
 std::u16string Utf16FromUtf8(std::string_view bytes) {
-    const bool bom = bytes.substr(0, 3) == "\xEF\xBB\xBF";
-    return Decode(bytes, bom ? 3 : 0);
+    std::u16string text;
+    DecodeInto(bytes, bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0, text, nullptr);
+    return text;
 }
 
 std::u16string Utf16FromUtf8KeepingBom(std::string_view bytes) {
-    return Decode(bytes, 0);
+    std::u16string text;
+    DecodeInto(bytes, 0, text, nullptr);
+    return text;
+}
+
+void Utf8PieceDecoder::Append(std::string_view piece, std::u16string& text) {
+    if (piece.empty())
+        return;
+    const std::size_t before = text.size();
+    std::size_t at = 0;
+    if (!pending_.empty()) {
+        // The waiting sequence, completed with the piece's first bytes.
+        const std::size_t waiting = pending_.size();
+        const std::string joined = pending_ + std::string(piece.substr(0, 4 - waiting));
+        std::size_t length = 0;
+        char32_t value = 0;
+        switch (ExamineSequence(joined, 0, length, value)) {
+        case Sequence::Cut:
+            pending_ = joined;
+            return;
+        case Sequence::Invalid:
+            text += ReplacementCharacter;
+            at = 1;
+            break;
+        case Sequence::Complete:
+            if (started_ || value != 0xFEFF) // a byte order mark still opens the text
+                AppendScalar(value, text);
+            at = length - waiting;
+            break;
+        }
+        pending_.clear();
+        started_ = true;
+    }
+    if (!started_ && piece.substr(at, 3) == "\xEF\xBB\xBF") {
+        at += 3;
+        started_ = true;
+    }
+    std::string cut;
+    DecodeInto(piece, at, text, &cut);
+    pending_ = std::move(cut);
+    // A piece that is only the start of a sequence leaves the text unopened.
+    if (text.size() > before)
+        started_ = true;
 }
 
 std::string Utf8FromUtf16(std::u16string_view text) {

@@ -11,6 +11,19 @@ namespace tavrel {
 std::u16string Utf16FromUtf8(std::string_view bytes);
 // The same without dropping a leading byte order mark (the middle of a longer text).
 std::u16string Utf16FromUtf8KeepingBom(std::string_view bytes);
+// QStringDecoder(Utf8) fed piece by piece, as QSettings decodes a value between its escapes: a sequence
+// cut at the end of a piece waits for the next piece; when that piece does not complete it, one U+FFFD
+// stands for it and the piece's first byte is lost; a sequence still waiting at the end is dropped. A
+// byte order mark opening the first piece is dropped.
+class Utf8PieceDecoder {
+public:
+    void Append(std::string_view piece, std::u16string& text);
+
+private:
+    std::string pending_;
+    bool started_ = false;
+};
+
 // QString::toUtf8: a surrogate without its partner becomes '?'.
 std::string Utf8FromUtf16(std::u16string_view text);
 

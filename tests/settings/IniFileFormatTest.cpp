@@ -196,7 +196,7 @@ TEST(IniFileFormat, HostileTextsAreReadSafely) {
     const Row rows[] = {
         {"NUL bytes", std::string("a=1\0\nb=2\n", 9), "b", "2"},
         {"NUL inside a value", std::string("a=x\0y\n", 6), "a", std::string("x\0y", 3)},
-        {"invalid UTF-8 value", "a=\xFF\xC3\n", "a", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"invalid UTF-8 value, a cut sequence dropped", "a=\xFF\xC3\n", "a", "\xEF\xBF\xBD"},
         {"byte order mark",
          "\xEF\xBB\xBF"
          "a=1\n",
@@ -265,4 +265,30 @@ TEST(Utf16Text, ConvertsAsQStringConverts) {
         EXPECT_EQ(Utf16FromUtf8(row.utf8), row.utf16) << row.name;
     EXPECT_EQ(Utf8FromUtf16(u"\U0001F600\u00E9"), "\xF0\x9F\x98\x80\xC3\xA9");
     EXPECT_EQ(Utf8FromUtf16(std::u16string{0xD800, 'x', 0xDC00}), "?x?"); // QString::toUtf8
+}
+
+// QSettings decodes a value's UTF-8 with one decoder across the pieces between escapes (Qt 6.4.2's
+// results for the same lines).
+TEST(Utf16Text, DecodesPiecesAsQSettingsDecodesAValue) {
+    struct Row {
+        const char* name;
+        std::string line;
+        std::u16string text;
+    };
+    const Row rows[] = {
+        {"cut, not completed: the next byte is lost", "\xC3\\nb", u"\n\uFFFD"},
+        {"cut, completed after an escape", "\xC3\\n\xA9", u"\n\u00E9"},
+        {"three bytes cut after two", "\xE2\x82\\n\xAC", u"\n\u20AC"},
+        {"three bytes cut after one", "\xE2\\n\x82\xAC", u"\n\u20AC"},
+        {"four bytes", "\xF0\x9F\\t\x98\x80z", u"\t\U0001F600z"},
+        {"cut by a quote", "x\xC3\"y\"", u"x\uFFFD"},
+        {"cut at the end: dropped", "\xE2\x82", u""},
+        {"cut before a hex escape", "\xC3\\x41", u"A"},
+        {"invalid, then cut", "\xFF\xC3", u"\uFFFD"},
+    };
+    for (const Row& row : rows) {
+        const std::optional<std::u16string> text = ValueAsText(UnescapedValue(row.line));
+        ASSERT_TRUE(text.has_value()) << row.name;
+        EXPECT_EQ(*text, row.text) << row.name;
+    }
 }

@@ -133,7 +133,21 @@ FileVersion ReplaceFile(const std::string& path, const std::string& text) {
     struct stat existing {};
     const mode_t mode =
         ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : ((0666 & ~CurrentUmask()) | 0600);
-    const bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fdatasync(fd) == 0;
+    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fdatasync(fd) == 0;
+    // QSettings notices another writer's file by its size and its time in milliseconds: a file of the
+    // same size written in the same millisecond as the one it replaces gets a time 1 ms later.
+    struct stat replacement {};
+    if (ok && existing.st_mode != 0 && ::fstat(fd, &replacement) == 0 && replacement.st_size == existing.st_size &&
+        replacement.st_mtim.tv_sec == existing.st_mtim.tv_sec &&
+        replacement.st_mtim.tv_nsec / 1000000 == existing.st_mtim.tv_nsec / 1000000) {
+        struct timespec times[2] = {{0, UTIME_OMIT}, existing.st_mtim};
+        times[1].tv_nsec = (times[1].tv_nsec / 1000000 + 1) * 1000000;
+        if (times[1].tv_nsec >= 1000000000) {
+            times[1].tv_sec += 1;
+            times[1].tv_nsec -= 1000000000;
+        }
+        ok = ::futimens(fd, times) == 0;
+    }
     ::close(fd);
     if (!ok || ::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());

@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git python3 python3-jsonschema
     libgtest-dev googletest nlohmann-json3-dev libcli11-dev zlib1g-dev
+    # the command-line tool's web client: libcurl's headers at build time, the library when it goes online
+    libcurl4-openssl-dev libcurl4
     qt6-base-dev libqt6opengl6-dev libgl-dev
     clang libclang-rt-14-dev clang-format
     hyperfine time locales

@@ -4,7 +4,8 @@
 # its tests (the GUI tests offscreen); the core tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer; the server tests again on a real PostgreSQL 15 and its pages in a headless
 # browser, and end to end with tavrel-cli (labelled ctest tests: -L postgres, -L browser, -L e2e); the
-# Debian package built, checked, installed, run and removed (scripts/package-check.sh); the Windows builds
+# Debian package built, checked, installed, run and removed (scripts/package-check.sh); the build without
+# Qt (the core and tavrel-cli) with its tests; the Windows builds
 # with their tests under Wine (scripts/test-windows.sh); a bounded fuzzing run; the real program driven
 # under Xvfb, and its windows' places under a real window manager (scripts/gui-window-places.sh).
 set -euo pipefail
@@ -27,6 +28,8 @@ bash scripts/build.sh ci
 ctest --preset ci
 bash scripts/test-windows.sh build/ci
 bash scripts/package-check.sh
+bash scripts/build.sh noqt
+ctest --preset noqt
 bash scripts/build.sh asan
 ctest --preset asan
 bash scripts/fuzz.sh 30

@@ -27,6 +27,19 @@ using namespace tavrel::test;
 
 namespace {
 
+// The loopback servers live on this process's event loop: the tool's waits between two ticks turn it
+// while the web client works on its own threads.
+class EventLoopWait final : public ReplyWait {
+public:
+    void Wait(std::chrono::milliseconds span) override {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < span.count())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents,
+                                            int(std::max<qint64>(1, span.count() - clock.elapsed())));
+    }
+};
+
 class OnlineCli : public testing::Test, protected CliRun {
 protected:
     LoopbackHttpServer Http;
@@ -46,8 +59,9 @@ protected:
         Out.str({});
         Err.str({});
         Configure = [this](cli::CliEnvironment& environment) {
-            // The production client and event loop, ticked every 20 ms instead of every second.
+            // The production client, ticked every 20 ms instead of every second.
             environment.Online = OnlineSetup::FromEnvironment();
+            environment.Online.MakeWait = [] { return std::make_unique<EventLoopWait>(); };
             environment.Online.Endpoints = Endpoints ? *Endpoints : OnlineEndpoints::AtServer(Http.Base());
             environment.Online.PollInterval = std::chrono::milliseconds(20);
             environment.AskYesNo = AskYesNo;
@@ -286,7 +300,7 @@ TEST_F(OnlineCli, AServersOwnCertificateIsTrustedOnlyWhenNamed) {
 }
 
 // RFC 3986 6.2.2.2: a percent-encoded unreserved character (letter, digit, "-", ".", "_", "~") is the same
-// URI as the character itself. Qt's URL class decodes them before sending; this is that normalisation.
+// URI as the character itself. Qt's URL class (the window's client) decodes them before sending.
 std::string DecodeUnreserved(const std::string& text) {
     std::string result;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -303,25 +317,26 @@ std::string DecodeUnreserved(const std::string& text) {
     return result;
 }
 
-// What a server receives of the counter query: the form encoding's %2D (and %2E, %5F) arrive as the
-// equivalent "-" (RFC 3986 6.2.2.2); every other escape arrives as written, so a server that decodes
-// the query once gets the same values. The Look Up address goes through the same URL class.
-TEST_F(OnlineCli, TheCounterQueryArrivesAsAnEquivalentOfItsEncoding) {
+// What a server receives of the counter query: the command-line tool sends the form encoding's bytes as
+// written (%2D included). The window's Qt client sends the equivalent "-" for %2D, %2E and %5F (RFC 3986
+// 6.2.2.2) and every other escape as written, so a server that decodes the query once gets the same values
+// from both; the Look Up address goes through the same URL class.
+TEST_F(OnlineCli, TheCounterQueryArrivesAsWrittenOrAsAnEquivalent) {
     Settings.Values["InstallationID"] = "{0A1B2C3D-0000-1111-2222-333344445555}";
     Settings.Values["IdentifyCount"] = "5";
     EXPECT_EQ(Run({"check-version"}), 0) << Err.str();
     ASSERT_FALSE(Http.Received.empty());
     const std::string written = "/my_php/process_counters.php?V=32B2&B=1&I=%7B0A1B2C3D%2D0000%2D1111%2D2222"
                                 "%2D333344445555%7D&C=5";
-    EXPECT_EQ(Http.Received.front().Target.toStdString(), DecodeUnreserved(written));
-    EXPECT_EQ(Http.Received.front().Target.toStdString(),
-              "/my_php/process_counters.php?V=32B2&B=1&I=%7B0A1B2C3D-0000-1111-2222-333344445555%7D&C=5");
+    EXPECT_EQ(Http.Received.front().Target.toStdString(), written);
 
     const QByteArray lookUp = "https://db.example.net/scriptname.php?UDI=DVD%2BR%3ARICOHJPN%2DR03%2D002%2E0%5F";
     EXPECT_EQ(QUrl::fromEncoded(lookUp, QUrl::StrictMode).toEncoded().toStdString(),
               DecodeUnreserved(lookUp.toStdString()));
     EXPECT_EQ(QUrl::fromEncoded(lookUp, QUrl::StrictMode).toEncoded().toStdString(),
               "https://db.example.net/scriptname.php?UDI=DVD%2BR%3ARICOHJPN-R03-002.0_");
+    EXPECT_EQ(QUrl::fromEncoded(QByteArray::fromStdString(written), QUrl::StrictMode).toEncoded().toStdString(),
+              DecodeUnreserved(written));
 }
 
 } // namespace

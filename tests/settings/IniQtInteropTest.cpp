@@ -20,6 +20,7 @@
 #include <chrono>
 #include <set>
 #include <thread>
+#include <type_traits>
 
 using namespace tavrel;
 using namespace tavrel::test;
@@ -325,15 +326,18 @@ TEST(IniQtInterop, LocksAreQLockFiles) {
 }
 
 // A QSettings sync waits while IniSettingsStore holds "<file>.lock", and the other way round: the child
-// signals once it holds the lock and keeps it 300 ms, so the other side's write ends after that.
+// holds the lock, lets the other side start its write, and notes the time just before it lets go; the
+// write ends after that time.
 TEST(IniQtInterop, WritesWaitForTheOtherKindsLock) {
     TempFolder folder;
     const auto file = folder / "Tavrel.conf";
     const std::string lockFile = file.string() + ".lock";
-    constexpr auto Held = std::chrono::milliseconds(300);
+    const auto monotonicNow = [] { return std::chrono::steady_clock::now().time_since_epoch().count(); };
     for (const bool iniHolds : {true, false}) {
         int ready[2];
+        int released[2];
         ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(released), 0);
         const std::vector<pid_t> holder = StartChildren(1, [&](int) {
             SettingsFileLock ours(lockFile);
             QLockFile qt(QString::fromStdString(lockFile));
@@ -341,21 +345,27 @@ TEST(IniQtInterop, WritesWaitForTheOtherKindsLock) {
                 return 1;
             char byte = 'x';
             (void)!::write(ready[1], &byte, 1);
-            std::this_thread::sleep_for(Held);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            const auto now = monotonicNow();
+            (void)!::write(released[1], &now, sizeof now);
+            ours.Release();
+            qt.unlock();
             return 0;
         });
         char byte = 0;
         ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-        const auto start = std::chrono::steady_clock::now();
         const std::string text = iniHolds ? "by QSettings" : "by IniSettingsStore";
         if (iniHolds)
             EXPECT_TRUE(QtSettingsStore(Q(file)).WriteSetting("Writer", text));
         else
             EXPECT_TRUE(IniSettingsStore(file).WriteSetting("Writer", text));
-        EXPECT_GE(std::chrono::steady_clock::now() - start, Held - std::chrono::milliseconds(50)) << text;
+        const auto written = monotonicNow();
+        std::remove_const_t<decltype(written)> releasedAt = 0;
+        ASSERT_EQ(::read(released[0], &releasedAt, sizeof releasedAt), static_cast<ssize_t>(sizeof releasedAt));
+        EXPECT_GT(written, releasedAt) << text;
         WaitForChildren(holder);
-        ::close(ready[0]);
-        ::close(ready[1]);
+        for (int fd : {ready[0], ready[1], released[0], released[1]})
+            ::close(fd);
         EXPECT_EQ(IniSettingsStore(file).ReadSetting("Writer"), text);
     }
 }

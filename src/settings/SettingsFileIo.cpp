@@ -134,18 +134,18 @@ FileVersion ReplaceFile(const std::string& path, const std::string& text) {
     const mode_t mode =
         ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : ((0666 & ~CurrentUmask()) | 0600);
     bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fdatasync(fd) == 0;
-    // QSettings notices another writer's file by its size and its time in milliseconds: a file of the
-    // same size written in the same millisecond as the one it replaces gets a time 1 ms later.
+    // QSettings notices another writer's file by its size and its time in milliseconds, so every file
+    // written here is at least 1 ms younger than the one it replaces (two writes within a millisecond
+    // would otherwise look alike to a QSettings that saw the first).
     struct stat replacement {};
-    if (ok && existing.st_mode != 0 && ::fstat(fd, &replacement) == 0 && replacement.st_size == existing.st_size &&
-        replacement.st_mtim.tv_sec == existing.st_mtim.tv_sec &&
-        replacement.st_mtim.tv_nsec / 1000000 == existing.st_mtim.tv_nsec / 1000000) {
-        struct timespec times[2] = {{0, UTIME_OMIT}, existing.st_mtim};
-        times[1].tv_nsec = (times[1].tv_nsec / 1000000 + 1) * 1000000;
-        if (times[1].tv_nsec >= 1000000000) {
-            times[1].tv_sec += 1;
-            times[1].tv_nsec -= 1000000000;
-        }
+    const auto milliseconds = [](const struct timespec& time) {
+        return static_cast<std::int64_t>(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
+    };
+    if (ok && existing.st_mode != 0 && ::fstat(fd, &replacement) == 0 &&
+        milliseconds(replacement.st_mtim) <= milliseconds(existing.st_mtim)) {
+        const std::int64_t later = milliseconds(existing.st_mtim) + 1;
+        const struct timespec times[2] = {{0, UTIME_OMIT},
+                                          {static_cast<time_t>(later / 1000), (later % 1000) * 1000000}};
         ok = ::futimens(fd, times) == 0;
     }
     ::close(fd);

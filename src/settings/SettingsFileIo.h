@@ -37,8 +37,9 @@ FileVersion CurrentVersion(const std::string& path);
 // The whole file, if it is a regular file of at most `limit` bytes; a FIFO or device is never waited on.
 FileRead ReadSettingsFile(const std::string& path, std::size_t limit = SettingsFileLimit);
 // Writes `text` into a temporary file beside `path` (mkstemp), syncs its data once, gives it the mode of
-// the file it replaces (a new file: 0666 less the umask) and renames it over `path`; a symbolic link is
-// followed to the file it names, as QSaveFile does. The version of the new file, or !Exists on failure.
+// the file it replaces (a new file: 0666 less the umask) and a modification time at least 1 ms after
+// that file's, and renames it over `path`; a symbolic link is followed to the file it names, as QSaveFile
+// does. The version of the new file, or !Exists on failure.
 FileVersion ReplaceFile(const std::string& path, const std::string& text);
 // Makes the folder of `path` and its parents (0777 less the umask); true when it exists afterwards.
 bool MakeFolderOf(const std::string& path);

@@ -167,6 +167,22 @@ TEST(IniQtInterop, InterleavedWritesOfBothStoresAllStay) {
     EXPECT_EQ(qt.ReadSetting("IdentifyCount"), "12");
 }
 
+// QSettings notices another writer's file by its size and its time in milliseconds: a value rewritten
+// at once with the same length by IniSettingsStore is still seen by the window's next sync, which would
+// otherwise write its old view back over it.
+TEST(IniQtInterop, SameSizeRewritesAreSeenByQSettings) {
+    TempFolder folder;
+    const auto file = folder / "Tavrel.conf";
+    QtSettingsStore window(Q(file));
+    IniSettingsStore cli(file);
+    for (int i = 10; i < 40; ++i) {
+        ASSERT_TRUE(window.WriteSetting("IdentifyCount", "a" + std::to_string(i)));
+        ASSERT_TRUE(cli.WriteSetting("IdentifyCount", "b" + std::to_string(i)));
+        ASSERT_TRUE(window.WriteSetting("Other", std::to_string(i)));
+        ASSERT_EQ(IniSettingsStore(file).ReadSetting("IdentifyCount"), "b" + std::to_string(i)) << i;
+    }
+}
+
 // Broken and hostile files: IniSettingsStore finds the keys QSettings finds, and reads as text what
 // QSettings reads as a QString.
 TEST(IniQtInterop, HostileFilesReadAlike) {

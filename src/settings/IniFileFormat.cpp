@@ -4,6 +4,7 @@
 
 #include "settings/Utf16Text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tavrel {
@@ -414,6 +415,42 @@ std::u16string Latin1(std::string_view text) {
     return result;
 }
 
+// The QString a "@Variant(...)" or "@DateTime(...)" holds when its QDataStream bytes (each character
+// of the text after the '(' taken as a Latin-1 byte, '?' beyond) stream a QVariant of type QString
+// (id 10): a big-endian 32-bit type id, a null flag byte in the later stream version, a 32-bit byte
+// length (0xFFFFFFFF: null) and UTF-16BE. Qt keeps the type even when the string's bytes are cut or
+// odd: the text is then empty. Nothing when the type is another (a type given by its name included).
+std::optional<std::u16string> StreamedText(std::u16string_view streamed, bool withNullFlag) {
+    std::string bytes;
+    bytes.reserve(streamed.size());
+    for (const char16_t ch : streamed)
+        bytes += ch <= 0xFF ? static_cast<char>(ch) : '?';
+    std::size_t at = 0;
+    const auto readWord = [&](std::uint32_t& word) {
+        if (bytes.size() - at < 4)
+            return false;
+        word = 0;
+        for (int i = 0; i < 4; ++i)
+            word = (word << 8) | static_cast<unsigned char>(bytes[at++]);
+        return true;
+    };
+    constexpr std::uint32_t QStringTypeId = 10;
+    std::uint32_t type = 0;
+    if (!readWord(type) || type != QStringTypeId)
+        return std::nullopt;
+    if (withNullFlag)
+        at = std::min(at + 1, bytes.size());
+    std::uint32_t length = 0;
+    if (!readWord(length) || length == 0xFFFFFFFF || length % 2 != 0 || bytes.size() - at < length)
+        return std::u16string();
+    std::u16string text;
+    text.reserve(length / 2);
+    for (std::size_t i = 0; i < length; i += 2)
+        text += static_cast<char16_t>((static_cast<unsigned char>(bytes[at + i]) << 8) |
+                                      static_cast<unsigned char>(bytes[at + i + 1]));
+    return text;
+}
+
 } // namespace
 
 IniEntries ParseIniText(std::string_view data) {
@@ -606,8 +643,13 @@ std::optional<std::u16string> ValueAsText(const IniValue& value) {
                 count += (text[i] == ' ' || text[i] == ')') ? 1 : 0;
             return count;
         };
-        if (startsWith(u"@ByteArray(") || startsWith(u"@Variant(") || startsWith(u"@DateTime("))
-            return std::nullopt; // never a QString as this store reads it (see IniSettingsStore.h)
+        if (startsWith(u"@ByteArray("))
+            return std::nullopt;
+        // The streamed bytes run to the end of the text, the ')' included, as QSettings reads them.
+        if (startsWith(u"@Variant("))
+            return StreamedText(std::u16string_view(text).substr(9), false);
+        if (startsWith(u"@DateTime("))
+            return StreamedText(std::u16string_view(text).substr(10), true);
         if (startsWith(u"@String("))
             return text.substr(8, text.size() - 9);
         if ((startsWith(u"@Rect(") && fieldCount(5) == 4) || (startsWith(u"@Size(") && fieldCount(5) == 2) ||

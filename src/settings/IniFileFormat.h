@@ -40,8 +40,9 @@ IniValue UnescapedValue(std::string_view escaped);
 // How QSettings stores a QString: a text with NUL as "@String(...)", a text starting with '@' as "@@...".
 IniValue TextValue(std::u16string_view text);
 // The text QSettings reads as a QString from the value, or nothing when it reads another type: lists,
-// "@ByteArray(...)", "@Variant(...)" and "@DateTime(...)" (whatever they hold), "@Rect/@Size/@Point(...)"
-// with their number of fields, "@Invalid()".
+// "@ByteArray(...)", "@Variant(...)" and "@DateTime(...)" unless they stream a QString (by its type id;
+// a type streamed by its name counts as another), "@Rect/@Size/@Point(...)" with their number of
+// fields, "@Invalid()".
 std::optional<std::u16string> ValueAsText(const IniValue& value);
 
 } // namespace tavrel

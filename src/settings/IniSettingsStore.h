@@ -17,9 +17,9 @@ namespace tavrel {
 // so that a running window and command-line runs share it:
 // - Values are QSettings' INI text with its key and value escaping; a value counts as text when
 //   QSettings reads it as a QString. Values QSettings stores as other types (lists, "@ByteArray(...)",
-//   "@Rect(...)", "@Variant(...)", "@DateTime(...)", "@Invalid()") read as missing. A "@Variant(...)"
-//   that holds a streamed QString also reads as missing here (QSettings would read its text): no
-//   version of the program writes one, and decoding Qt's data streams is not this store's job.
+//   "@Rect(...)", "@Invalid()", "@Variant(...)" and "@DateTime(...)" of other types) read as missing.
+//   A streamed QVariant whose type is given by its name ("QString" as a user type) also reads as
+//   missing here: no version of the program writes one.
 // - Reads look in the user's file, then in the fallback files QSettings reads (the organisation's
 //   file, $XDG_CONFIG_DIRS), and take each file in again when it has changed on disk.
 // - A write re-reads the file under QSettings' own lock ("<file>.lock", QLockFile's protocol), changes

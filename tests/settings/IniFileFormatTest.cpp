@@ -111,22 +111,25 @@ TEST(IniFileFormat, TextValuesAreEscapedAsQSettingsWritesThem) {
 
 // What QSettings 6.4.2 read from these lines (probed with the same file).
 TEST(IniFileFormat, FilesAreReadAsQSettingsReadsThem) {
-    const std::string file = "[GENERAL]\n"
-                             "str=@String(a\\0b)\n"
-                             "dup=1\ndup=2\n"
-                             "rect=@Rect(1 2)\nrect4=@Rect(1 2 3 4)\nsize=@Size(1 2)\npoint=@Point(1 2)\n"
-                             "at=@x\nat2=@@y\ninv=@Invalid()\nba=@ByteArray(xy)\nvar=@Variant(\\0\\0\\0\\x2)\n"
-                             "list=a, b\nq=\"a, b\"\n"
-                             "raw\xC3\xA9=1\nhi%U00E9=2\n"
-                             "spaced =  both  \n"
-                             "; a comment\n"
-                             "commented=v ; the rest\n"
-                             "joined=a\\\nb\n"
-                             "[sec]\nx=1\n"
-                             "[%General]\ny=2\n"
-                             "[general]\nz=3\n"
-                             "[Submitted%20UDIs]\n[Submitted%20UDIs]\nd%20e=f\n"
-                             "unterm=\"abc\nnext=1\n";
+    const std::string file =
+        "[GENERAL]\n"
+        "str=@String(a\\0b)\n"
+        "dup=1\ndup=2\n"
+        "rect=@Rect(1 2)\nrect4=@Rect(1 2 3 4)\nsize=@Size(1 2)\npoint=@Point(1 2)\n"
+        "at=@x\nat2=@@y\ninv=@Invalid()\nba=@ByteArray(xy)\nvar=@Variant(\\0\\0\\0\\x2)\n"
+        "vstr=@Variant(\\0\\0\\0\\n\\0\\0\\0\\x2\\0x)\nvodd=@Variant(\\0\\0\\0\\n\\0\\0\\0\\x3\\0x)\n"
+        "dstr=@DateTime(\\0\\0\\0\\n\\0\\0\\0\\0\\x2\\0y)\n"
+        "list=a, b\nq=\"a, b\"\n"
+        "raw\xC3\xA9=1\nhi%U00E9=2\n"
+        "spaced =  both  \n"
+        "; a comment\n"
+        "commented=v ; the rest\n"
+        "joined=a\\\nb\n"
+        "[sec]\nx=1\n"
+        "[%General]\ny=2\n"
+        "[general]\nz=3\n"
+        "[Submitted%20UDIs]\n[Submitted%20UDIs]\nd%20e=f\n"
+        "unterm=\"abc\nnext=1\n";
     const IniEntries entries = ParseIniText(file);
     struct Row {
         const char* key;
@@ -144,6 +147,9 @@ TEST(IniFileFormat, FilesAreReadAsQSettingsReadsThem) {
         {"inv", "<not text>"},
         {"ba", "<not text>"},
         {"var", "<not text>"},
+        {"vstr", "x"},
+        {"vodd", ""},
+        {"dstr", "y"},
         {"list", "<not text>"},
         {"q", "a, b"},
         {"raw\xC3\xA9", "1"},

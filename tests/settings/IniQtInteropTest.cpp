@@ -189,7 +189,12 @@ TEST(IniQtInterop, HostileFilesReadAlike) {
     const std::vector<std::pair<const char*, std::string>> files = {
         {"types", "[General]\nstr=@String(a\\0b)\nrect=@Rect(1 2)\nrect4=@Rect(1 2 3 4)\nsize=@Size(1 2)\n"
                   "point=@Point(1 2 3)\nat=@x\nat2=@@y\ninv=@Invalid()\nba=@ByteArray(xy)\nlist=a, b\nq=\"a, b\"\n"
-                  "var=@Variant(\\0\\0\\0\\n\\0\\0\\0\\x2\\0x)\ndt=@DateTime(x)\nempty=\"\"\nl2=,\n"},
+                  "var=@Variant(\\0\\0\\0\\n\\0\\0\\0\\x2\\0x)\ndt=@DateTime(x)\nempty=\"\"\nl2=,\n"
+                  "var2=@Variant(\\0\\0\\0\\n)\nvar3=@Variant(\\0\\0\\0\\n\\0\\0\\0\\x3\\0x)\n"
+                  "var4=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\nvar5=@Variant(\\0\\0\\0\\n\\xff\\xff\\xff\\xff)\n"
+                  "var6=@Variant(\\0\\0\\0\\n\\0\\0\\0\\x4\\0\\xe9\\x1\\x2\\x3)\n"
+                  "dt2=@DateTime(\\0\\0\\0\\n\\0\\0\\0\\0\\x2\\0y)\ndt3=@DateTime(\\0\\0\\0\\n\\x1\\0\\0\\0\\x2\\0y)\n"
+                  "user=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\bQString\\0\\0\\0\\0\\x2\\0z)\n"},
         {"sections",
          "[GENERAL]\na=1\n[%General]\nb=2\n[general]\nc=3\n[sec\nd=4\n[]\ne=5\n[a\\b]\nf=6\n[x]\n[x]\ng=7\n"},
         {"duplicates", "[General]\nk=1\nk=2\nsec\\j=3\n[sec]\nj=4\n"},
@@ -204,9 +209,9 @@ TEST(IniQtInterop, HostileFilesReadAlike) {
                                  "e=x\xC3\"y\"\nf=\xE2\x82\ng=\xF0\x9F\\t\x98\x80z\ni=\xC3\\x41\nj=\xFF\xC3\n"
                                  "k=\xE0\\n\x80\x80x\nl=\xEF\xBB\\n\xBFm\n"},
     };
-    // A "@Variant(...)" holding a streamed QString: QSettings reads its text, this store reads it as
-    // missing (see IniSettingsStore.h).
-    const std::set<std::string> knownDifferences = {"var"};
+    // A streamed QVariant whose type is given by its name: QSettings finds the type "QString" and reads
+    // its text, this store reads it as missing (see IniSettingsStore.h).
+    const std::set<std::string> knownDifferences = {"user"};
     for (const auto& [what, bytes] : files) {
         TempFolder folder;
         const auto file = folder / "Tavrel.conf";

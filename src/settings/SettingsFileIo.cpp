@@ -2,6 +2,7 @@
 // Bounded reads of the settings file and its atomic replacement (mkstemp, fdatasync, rename).
 #include "settings/SettingsFileIo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -100,11 +101,17 @@ FileRead ReadSettingsFile(const std::string& path, std::size_t limit) {
     read.Status = FileReadStatus::Unreadable;
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && static_cast<std::uint64_t>(status.st_size) <= limit) {
         read.Version = VersionOf(status);
-        // One byte more than allowed tells a file that grew since the fstat.
-        read.Text.resize(limit + 1);
+        // Room for the size fstat gave and one byte more, which tells a file that grew since; it grows
+        // with the file up to one byte over the limit.
+        read.Text.resize(static_cast<std::size_t>(status.st_size) + 1);
         std::size_t got = 0;
         bool failed = false;
-        while (got < read.Text.size()) {
+        for (;;) {
+            if (got == read.Text.size()) {
+                if (read.Text.size() > limit)
+                    break;
+                read.Text.resize(std::min(limit + 1, read.Text.size() * 2));
+            }
             const ssize_t length = ::read(fd, read.Text.data() + got, read.Text.size() - got);
             if (length < 0 && errno == EINTR)
                 continue;

@@ -327,27 +327,29 @@ void Run(std::string url, bool post, std::string body, std::string contentType,
     navigation->Finished = true;
 }
 
+// Reads at most MaxCertificateBytes of a file; false when it cannot be opened.
+bool ReadCertificates(const std::string& path, std::string& text) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    char buffer[65536];
+    while (text.size() < MaxCertificateBytes && (file.read(buffer, sizeof buffer) || file.gcount() > 0))
+        text.append(buffer, std::min(std::size_t(file.gcount()), MaxCertificateBytes - text.size()));
+    return true;
+}
+
 // The library's own trusted certificates (its bundle file) with the file's added, as one PEM text.
 std::shared_ptr<const std::string> TrustedWith(const std::string& caFile) {
-    const auto read = [](const std::string& path, std::string& text) {
-        std::ifstream file(path, std::ios::binary);
-        if (!file)
-            return false;
-        text.resize(MaxCertificateBytes);
-        file.read(text.data(), std::streamsize(text.size()));
-        text.resize(std::size_t(file.gcount()));
-        return true;
-    };
     std::string why;
     std::string bundle;
     if (const CurlLibrary* curl = CurlLibrary::Load(why)) {
         Easy easy(*curl);
         char* path = nullptr;
         if (easy.Get() && curl->EasyGetinfo(easy.Get(), CURLINFO_CAINFO, &path) == CURLE_OK && path)
-            read(path, bundle);
+            ReadCertificates(path, bundle);
     }
     std::string added;
-    read(caFile, added);
+    ReadCertificates(caFile, added);
     return std::make_shared<const std::string>(bundle + "\n" + added);
 }
 
@@ -367,14 +369,11 @@ WebClientFactory CurlWebClient::Factory(CurlClientOptions options) {
 }
 
 bool CurlWebClient::CaFileUsable(const std::string& path, std::string& why) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string text;
+    if (!ReadCertificates(path, text)) {
         why = "cannot be read: " + std::error_code(errno, std::generic_category()).message();
         return false;
     }
-    std::string text(MaxCertificateBytes, '\0');
-    file.read(text.data(), std::streamsize(text.size()));
-    text.resize(std::size_t(file.gcount()));
     const std::size_t begin = text.find("-----BEGIN CERTIFICATE-----");
     if (begin == std::string::npos || text.find("-----END CERTIFICATE-----", begin) == std::string::npos) {
         why = "holds no PEM certificate";

@@ -44,13 +44,18 @@ constexpr QRect ClipboardBox{480, 202, 87, 64};
 constexpr QRect LoggingBox{8, 273, 561, 226};
 constexpr int LogosTop = 36;
 
-QWidget* LogTab(QTabWidget* tabs, const char* name, const char* caption, LogRichEdit* window) {
+QWidget* LogTab(QTabWidget* tabs, const char* name, const char* caption) {
     auto* sheet = new QWidget(tabs);
     sheet->setObjectName(QString::fromLatin1(name));
-    window->setParent(sheet);
-    window->setGeometry(0, 0, LoggingBox.width() - 6, LoggingBox.height() - 28);
     tabs->addTab(sheet, QString::fromLatin1(caption));
     return sheet;
+}
+
+// A log window placed on its tab; shown, as the tab may be showing already.
+void PlaceLog(QWidget* sheet, LogRichEdit* window) {
+    window->setParent(sheet);
+    window->setGeometry(0, 0, LoggingBox.width() - 6, LoggingBox.height() - 28);
+    window->show();
 }
 
 QLabel* Logo(QWidget* parent, const char* name) {
@@ -139,32 +144,15 @@ void TForm1::BuildComponents() {
     LoggingPageControl->setFont(QFont(QStringLiteral("Tahoma"), 8));
     StatusWindow = new LogRichEdit(LogRichEdit::Kind::Status, QStringLiteral("Status"), nullptr);
     StatusWindow->setObjectName(QStringLiteral("StatusWindow"));
-    DeviceWindow = new LogRichEdit(LogRichEdit::Kind::Device, QStringLiteral("Device"), nullptr);
-    DeviceWindow->setObjectName(QStringLiteral("DeviceWindow"));
-    MediaBlockWindow = new LogRichEdit(LogRichEdit::Kind::MediaBlock, QStringLiteral("Media"), nullptr);
-    MediaBlockWindow->setObjectName(QStringLiteral("MediaBlockWindow"));
-    StatusTabSheet = LogTab(LoggingPageControl, "StatusTabSheet", "Status     ", StatusWindow);
-    DriveTabSheet = LogTab(LoggingPageControl, "DriveTabSheet", "Drive Capabilities     ", DeviceWindow);
-    MediaCodeBlockTabSheet =
-        LogTab(LoggingPageControl, "MediaCodeBlockTabSheet", "'Media Code'-Block     ", MediaBlockWindow);
-    for (LogRichEdit* window : {StatusWindow, DeviceWindow, MediaBlockWindow}) {
-        connect(window, &LogRichEdit::CopyRequested, this, &TForm1::CopyLogWindow);
-        connect(window, &LogRichEdit::ClearAllRequested, this, &TForm1::ClearAll);
-    }
+    StatusTabSheet = LogTab(LoggingPageControl, "StatusTabSheet", "Status     ");
+    DriveTabSheet = LogTab(LoggingPageControl, "DriveTabSheet", "Drive Capabilities     ");
+    MediaCodeBlockTabSheet = LogTab(LoggingPageControl, "MediaCodeBlockTabSheet", "'Media Code'-Block     ");
+    PlaceLog(StatusTabSheet, StatusWindow);
+    connect(StatusWindow, &LogRichEdit::CopyRequested, this, &TForm1::CopyLogWindow);
+    connect(StatusWindow, &LogRichEdit::ClearAllRequested, this, &TForm1::ClearAll);
     connect(StatusWindow, &LogRichEdit::LinkClicked, this, &TForm1::VisitTavrelWebSiteClick);
-
-    // Hidden, disabled edits that hold the clipboard report and the outside-site paste text.
-    ClipboardRichEdit = new QTextEdit(client);
-    ClipboardRichEdit->setObjectName(QStringLiteral("ClipboardRichEdit"));
-    DunmereRichEdit = new QTextEdit(client);
-    DunmereRichEdit->setObjectName(QStringLiteral("DunmereRichEdit"));
-    for (QTextEdit* hidden : {ClipboardRichEdit, DunmereRichEdit}) {
-        hidden->setVisible(false);
-        hidden->setEnabled(false);
-        hidden->setReadOnly(true);
-        hidden->setLineWrapMode(QTextEdit::NoWrap);
-        hidden->setFont(QFont(QStringLiteral("Courier New"), 8));
-    }
+    if (startOrder_ == StartOrder::AllAtOnce)
+        BuildHiddenEdits();
 
     StatusBarPanel = new QLabel(QStringLiteral("Tavrel  -  %1  -  %2")
                                     .arg(QStringLiteral(TAVREL_HOME_PAGE), QStringLiteral(TAVREL_CONTACT_ADDRESS)),
@@ -196,6 +184,34 @@ void TForm1::BuildComponents() {
             [this] { state_.Sheets.Active = PlusMinusPageControl->ActiveSheet(); });
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+// The edits the first paint does not show: the logs of the two hidden tabs, and the hidden, disabled edits
+// that hold the clipboard report and the outside-site paste text.
+void TForm1::BuildHiddenEdits() {
+    DeviceWindow = new LogRichEdit(LogRichEdit::Kind::Device, QStringLiteral("Device"), nullptr);
+    DeviceWindow->setObjectName(QStringLiteral("DeviceWindow"));
+    MediaBlockWindow = new LogRichEdit(LogRichEdit::Kind::MediaBlock, QStringLiteral("Media"), nullptr);
+    MediaBlockWindow->setObjectName(QStringLiteral("MediaBlockWindow"));
+    PlaceLog(DriveTabSheet, DeviceWindow);
+    PlaceLog(MediaCodeBlockTabSheet, MediaBlockWindow);
+    for (LogRichEdit* window : {DeviceWindow, MediaBlockWindow}) {
+        connect(window, &LogRichEdit::CopyRequested, this, &TForm1::CopyLogWindow);
+        connect(window, &LogRichEdit::ClearAllRequested, this, &TForm1::ClearAll);
+    }
+
+    QWidget* client = centralWidget();
+    ClipboardRichEdit = new QTextEdit(client);
+    ClipboardRichEdit->setObjectName(QStringLiteral("ClipboardRichEdit"));
+    DunmereRichEdit = new QTextEdit(client);
+    DunmereRichEdit->setObjectName(QStringLiteral("DunmereRichEdit"));
+    for (QTextEdit* hidden : {ClipboardRichEdit, DunmereRichEdit}) {
+        hidden->setVisible(false);
+        hidden->setEnabled(false);
+        hidden->setReadOnly(true);
+        hidden->setLineWrapMode(QTextEdit::NoWrap);
+        hidden->setFont(QFont(QStringLiteral("Courier New"), 8));
+    }
 }
 
 void TForm1::FormCreate() {
@@ -235,6 +251,8 @@ void TForm1::FinishStart() {
     if (started_)
         return;
     started_ = true;
+    if (!DeviceWindow)
+        BuildHiddenEdits();
     DebugForm = new TDebugForm(this, state_.Log, online_, seams_);
     DebugForm->hide();
     for (const LogLine& line : state_.Log.Window(LogWindowId::Debug).Lines()) // written before it existed

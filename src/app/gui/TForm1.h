@@ -39,9 +39,10 @@ class TForm1 final : public QMainWindow, public MainStateListener, public LogLis
     Q_OBJECT
 public:
     // When the start-up steps run. AllAtOnce: all of them in the constructor. FirstPaintFirst (the
-    // program): the constructor builds what the first paint shows; the start-up lines, the drive scan,
-    // the diagnostics window, the About box and the version check follow as the first step once the
-    // window is shown, before it first paints, so the window maps sooner and paints the same first state.
+    // program): the constructor builds what the window's size needs; the hidden tabs' logs, the result
+    // sheets' rows, the start-up lines, the drive scan, the diagnostics window, the About box and the
+    // version check follow as the first step once the window is shown, before it first paints, so the
+    // window maps sooner and paints the same first state.
     enum class StartOrder { AllAtOnce, FirstPaintFirst };
 
     TForm1(DriveCommands& drive, SettingsAccess& settings, DesktopSeams seams,
@@ -151,6 +152,7 @@ protected:
 
 private:
     void BuildComponents();
+    void BuildHiddenEdits();
     void BuildMenus();
     void BuildPopupMenus();
     void FormCreate();

@@ -195,7 +195,8 @@ void TForm1::CloseAllowedChanged(bool allowed) {
 void TForm1::ResultsChanged() {
     FollowSubmission();
     PlusMinusPageControl->Render(state_.Sheets);
-    SetLines(DunmereRichEdit, state_.Sheets.PasteLines);
+    if (DunmereRichEdit) // made with the start-up steps after the first showing (StartOrder)
+        SetLines(DunmereRichEdit, state_.Sheets.PasteLines);
 }
 
 void TForm1::ActiveSheetChanged() {

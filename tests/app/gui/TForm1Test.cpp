@@ -487,7 +487,8 @@ private slots:
     void theFirstPaintFirstStartPaintsTheSameFirstState() {
         Harness whole({"dvd+r", "dvd-rom-reader"});
         Harness h({"dvd+r", "dvd-rom-reader"}, {}, TForm1::StartOrder::FirstPaintFirst);
-        QVERIFY(!h.Window->DebugForm && !h.Window->AboutForm);
+        QVERIFY(!h.Window->DebugForm && !h.Window->AboutForm && !h.Window->DeviceWindow &&
+                !h.Window->ClipboardRichEdit);
         QCOMPARE(h.Window->SourceDrive->count(), 0);
         QVERIFY(h.Status().isEmpty());
         QCOMPARE(h.Window->size(), whole.Window->size());
@@ -509,6 +510,10 @@ private slots:
         QCOMPARE(h.Window->SourceDrive->count(), whole.Window->SourceDrive->count());
         QCOMPARE(h.Window->SourceDrive->currentText(), whole.Window->SourceDrive->currentText());
         QCOMPARE(h.Window->ADIP_Button->isEnabled(), whole.Window->ADIP_Button->isEnabled());
+        QCOMPARE(h.Window->DeviceWindow->parentWidget(), h.Window->DriveTabSheet);
+        QCOMPARE(h.Window->MediaBlockWindow->parentWidget(), h.Window->MediaCodeBlockTabSheet);
+        QCOMPARE(h.Window->DeviceWindow->toPlainText().isEmpty(), whole.Window->DeviceWindow->toPlainText().isEmpty());
+        QVERIFY(h.Window->ClipboardRichEdit && !h.Window->ClipboardRichEdit->isVisible());
         QCOMPARE(h.Window->DebugForm->DebugMemo->document()->blockCount(),
                  whole.Window->DebugForm->DebugMemo->document()->blockCount());
         h.Window->hide();
@@ -518,6 +523,8 @@ private slots:
         for (int click = 0; click < 4; ++click)
             QTest::mouseDClick(h.Window->ToggleLogViewer, Qt::LeftButton);
         QVERIFY(h.Window->DebugForm->isVisible());
+        h.Window->LoggingPageControl->setCurrentWidget(h.Window->DriveTabSheet);
+        QVERIFY(h.Window->DeviceWindow->isVisible());
         const QScrollBar* bar = h.Window->DebugForm->DebugMemo->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
         QCOMPARE(bar->value(), bar->maximum());

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Prints the main window's figures: exec to the mapped main window for the program and for a bare Qt 6
-# QMainWindow side by side on one Xvfb display (same emulated drive, alternating, 20 starts each unless
-# BENCH_STARTS says otherwise): medians, fastest, CPU time to the map, their ratios and the program's peak
+# Prints the main window's figures: exec to the mapped main window for the program, for a bare Qt 6
+# QMainWindow and for one with a menu and a line of text, side by side on one Xvfb display (same emulated
+# drive, alternating, 20 starts each unless BENCH_STARTS says otherwise): medians, fastest, CPU time to the map, their ratios and the program's peak
 # memory; then window_bench (responsiveness, stalls, memory).
 # Usage: scripts/bench-gui.sh [BUILD_FOLDER]   (without one: installs the packages and builds dev)
 set -euo pipefail
@@ -15,6 +15,7 @@ if [ -z "$build" ]; then
 fi
 app=$build/src/app/gui/tavrel
 bare=$build/bench/bare_window
+text=$build/bench/text_window
 work=$(mktemp -d)
 xvfb=
 cleanup() {
@@ -39,8 +40,10 @@ printf '[General]\nCheckForUpdate=NO\n' >"$XDG_CONFIG_HOME/Tavrel/Tavrel.conf" #
 starts=${BENCH_STARTS:-20}
 : >"$work/app.times"
 : >"$work/bare.times"
+: >"$work/text.times"
 for run in $(seq "$starts"); do
     "$build/bench/map_timer" "$bare" >>"$work/bare.times"
+    "$build/bench/map_timer" "$text" >>"$work/text.times"
     "$build/bench/map_timer" "$app" >>"$work/app.times"
 done
 
@@ -50,12 +53,17 @@ read -r app_median app_min <<<"$(figures "$work/app.times" 1)"
 read -r bare_median bare_min <<<"$(figures "$work/bare.times" 1)"
 read -r app_cpu app_cpu_min <<<"$(figures "$work/app.times" 2)"
 read -r bare_cpu bare_cpu_min <<<"$(figures "$work/bare.times" 2)"
+read -r text_median text_min <<<"$(figures "$work/text.times" 1)"
+read -r text_cpu text_cpu_min <<<"$(figures "$work/text.times" 2)"
 echo "Exec to the mapped window ($starts starts each under Xvfb, alternating; load average $(cut -d' ' -f1 /proc/loadavg)):"
 awk -v a="$app_median" -v b="$bare_median" -v am="$app_min" -v bm="$bare_min" \
-    -v ac="$app_cpu" -v bc="$bare_cpu" -v acm="$app_cpu_min" -v bcm="$bare_cpu_min" 'BEGIN {
+    -v ac="$app_cpu" -v bc="$bare_cpu" -v acm="$app_cpu_min" -v bcm="$bare_cpu_min" \
+    -v t="$text_median" -v tm="$text_min" -v tc="$text_cpu" -v tcm="$text_cpu_min" 'BEGIN {
     printf "  tavrel: median %.1f ms, fastest %.1f ms; CPU time to the map: median %.1f ms, least %.1f ms\n", a, am, ac, acm
     printf "  bare Qt 6 QMainWindow: median %.1f ms, fastest %.1f ms; CPU time to the map: median %.1f ms, least %.1f ms\n", b, bm, bc, bcm
-    printf "  ratio: %.2fx by the medians, %.2fx by the fastest, %.2fx by the median CPU time (goal: at most 1.4x)\n", a / b, am / bm, ac / bc
+    printf "  the same with a menu and one line of text: median %.1f ms, fastest %.1f ms; CPU time to the map: median %.1f ms, least %.1f ms\n", t, tm, tc, tcm
+    printf "  ratio to the bare window: %.2fx by the medians, %.2fx by the fastest, %.2fx by the median CPU time (goal: at most 1.4x)\n", a / b, am / bm, ac / bc
+    printf "  ratio to the window with text: %.2fx by the medians, %.2fx by the fastest, %.2fx by the median CPU time\n", a / t, am / tm, ac / tc
 }'
 echo "  peak memory of the program: $(($(cut -d' ' -f3 "$work/app.times" | sort -n | tail -1) / 1024)) MB (target: under 80 MB)"
 "$build/bench/window_bench" 2>/dev/null

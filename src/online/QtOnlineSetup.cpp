@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The online services on Qt: the transports' QTimer, the event loop the command-line tool waits in, and
+// The online services on Qt (the window): the transports' QTimer, the wait that turns the event loop, and
 // the QtNetwork client.
 #include "online/NetworkWebClient.h"
 #include "online/OnlineSetup.h"
+#include "online/QtReplyWait.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <cstdlib>
-#include <optional>
 
 namespace tavrel {
 
@@ -34,29 +32,6 @@ private:
 std::unique_ptr<PollTimer> MakeQtPollTimer(std::function<void()> tick) {
     return std::make_unique<QtPollTimer>(std::move(tick));
 }
-
-// The event loop of the process; a process without an application object gets one for as long as this
-// object lives.
-class QtReplyWait final : public ReplyWait {
-public:
-    QtReplyWait() {
-        if (!QCoreApplication::instance())
-            application_.emplace(argc_, argv_);
-    }
-    void Wait(std::chrono::milliseconds span) override {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < span.count())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents,
-                                            int(std::max<qint64>(1, span.count() - clock.elapsed())));
-    }
-
-private:
-    int argc_ = 1;
-    char name_[16] = "tavrel-cli";
-    char* argv_[2] = {name_, nullptr};
-    std::optional<QCoreApplication> application_;
-};
 
 } // namespace
 

@@ -68,6 +68,8 @@ mode_t CurrentUmask() {
     return static_cast<mode_t>(std::strtoul(line + 7, nullptr, 8) & 0777);
 }
 
+} // namespace
+
 bool WriteAll(int fd, const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
@@ -80,8 +82,6 @@ bool WriteAll(int fd, const std::string& text) {
     }
     return true;
 }
-
-} // namespace
 
 FileVersion CurrentVersion(const std::string& path) {
     struct stat status {};

@@ -43,5 +43,7 @@ FileRead ReadSettingsFile(const std::string& path, std::size_t limit = SettingsF
 FileVersion ReplaceFile(const std::string& path, const std::string& text);
 // Makes the folder of `path` and its parents (0777 less the umask); true when it exists afterwards.
 bool MakeFolderOf(const std::string& path);
+// Writes all of the text to the open file, going on after interruptions; false on a failed write.
+bool WriteAll(int fd, const std::string& text);
 
 } // namespace tavrel

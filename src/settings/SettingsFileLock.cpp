@@ -124,19 +124,6 @@ bool ProcessRuns(long long pid, const std::string& programName) {
     return running.empty() || running == programName;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 } // namespace
 
 SettingsFileLock::SettingsFileLock(std::string lockFile) : path_(std::move(lockFile)) {}

@@ -5,9 +5,11 @@
 #include "support/FakeClock.h"
 #include "support/FakeSettings.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/SelfSignedCertificate.h"
 
 #include "app/cli/Cli.h"
 #include "app/cli/OnlineCommands.h"
+#include "online/QtReplyWait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,19 +28,6 @@ using namespace tavrel;
 using namespace tavrel::test;
 
 namespace {
-
-// The loopback servers live on this process's event loop: the tool's waits between two ticks turn it
-// while the web client works on its own threads.
-class EventLoopWait final : public ReplyWait {
-public:
-    void Wait(std::chrono::milliseconds span) override {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < span.count())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents,
-                                            int(std::max<qint64>(1, span.count() - clock.elapsed())));
-    }
-};
 
 class OnlineCli : public testing::Test, protected CliRun {
 protected:
@@ -61,7 +50,9 @@ protected:
         Configure = [this](cli::CliEnvironment& environment) {
             // The production client, ticked every 20 ms instead of every second.
             environment.Online = OnlineSetup::FromEnvironment();
-            environment.Online.MakeWait = [] { return std::make_unique<EventLoopWait>(); };
+            // The loopback servers live on this process's event loop: the tool's waits between two ticks
+            // turn it while the web client works on its own threads.
+            environment.Online.MakeWait = [] { return std::make_unique<QtReplyWait>(); };
             environment.Online.Endpoints = Endpoints ? *Endpoints : OnlineEndpoints::AtServer(Http.Base());
             environment.Online.PollInterval = std::chrono::milliseconds(20);
             environment.AskYesNo = AskYesNo;
@@ -237,31 +228,6 @@ TEST_F(OnlineCli, ARedirectToAnotherOriginIsNotFollowedWithTheBody) {
     EXPECT_EQ(Posts()[1], Posts()[2]);
     EXPECT_EQ(Http.Received.back().Target, "/moved/redirect_post_fast.php");
 }
-
-// A self-signed certificate for 127.0.0.1 made with openssl in the test's own folder.
-struct SelfSignedCertificate {
-    QTemporaryDir Folder;
-    QString CertFile = Folder.filePath("cert.pem");
-    QString KeyFile = Folder.filePath("key.pem");
-    bool Made = false;
-
-    SelfSignedCertificate() {
-        QProcess openssl;
-        openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                                  "-keyout", KeyFile, "-out", CertFile, "-days", "2", "-subj", "/CN=127.0.0.1",
-                                  "-addext", "subjectAltName=IP:127.0.0.1"});
-        Made = openssl.waitForFinished(30000) && openssl.exitCode() == 0;
-    }
-    QSslConfiguration ServerConfiguration() const {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        QFile cert(CertFile), key(KeyFile);
-        if (cert.open(QIODevice::ReadOnly))
-            tls.setLocalCertificate(QSslCertificate(cert.readAll(), QSsl::Pem));
-        if (key.open(QIODevice::ReadOnly))
-            tls.setPrivateKey(QSslKey(key.readAll(), QSsl::Ec, QSsl::Pem));
-        return tls;
-    }
-};
 
 // A self-hosted server with its own certificate: refused as not trusted, and reached once --ca-file or
 // TAVREL_CA_FILE names the certificate. Certificate errors are never ignored.

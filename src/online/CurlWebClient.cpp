@@ -6,23 +6,11 @@
 #include "online/CurlLibrary.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <fstream>
-#include <mutex>
 #include <system_error>
 
 namespace tavrel {
-
-struct CurlWebClient::Navigation {
-    std::mutex Lock;
-    bool Finished = false;
-    bool Cut = false;
-    std::string Document;
-    std::string Failure;
-    CURLM* Multi = nullptr; // woken by Stop to end a wait at once
-    std::atomic<bool> Stopped{false};
-};
 
 namespace {
 
@@ -31,11 +19,6 @@ constexpr long ReceiveTimeoutSeconds = 30; // no byte for this long ends the tra
 constexpr int MaxRedirects = 20;
 constexpr int PollMs = 1000;
 constexpr std::size_t MaxCertificateBytes = 8 * 1024 * 1024;
-
-// The page a failed navigation leaves: plain lines, none of them a KEY=VALUE argument.
-std::string FailurePage(const std::string& url, const std::string& reason) {
-    return "Navigation Failed\r\nThe address could not be retrieved : " + url + "\r\nReason : " + reason + "\r\n";
-}
 
 // A text from the server or the library made fit for one line: control bytes become '.'.
 std::string OneLine(std::string text) {
@@ -176,13 +159,13 @@ void SetOptions(const CurlLibrary& curl, Easy& easy, const Request& request, con
 }
 
 // Runs the transfer to its end, or until Stop.
-CURLcode Transfer(const CurlLibrary& curl, CURL* handle, CurlWebClient::Navigation& navigation) {
+CURLcode Transfer(const CurlLibrary& curl, CURL* handle, Navigation& navigation) {
     CURLM* multi = curl.MultiInit();
     if (!multi)
         return CURLE_OUT_OF_MEMORY;
     {
         const std::lock_guard<std::mutex> lock(navigation.Lock);
-        navigation.Multi = multi;
+        navigation.Interrupt = [&curl, multi] { curl.MultiWakeup(multi); };
     }
     curl.MultiAddHandle(multi, handle);
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
@@ -200,15 +183,14 @@ CURLcode Transfer(const CurlLibrary& curl, CURL* handle, CurlWebClient::Navigati
     }
     {
         const std::lock_guard<std::mutex> lock(navigation.Lock);
-        navigation.Multi = nullptr;
+        navigation.Interrupt = nullptr;
     }
     curl.MultiRemoveHandle(multi, handle);
     curl.MultiCleanup(multi);
     return result;
 }
 
-Reply Send(const CurlLibrary& curl, const Request& request, const std::string* trusted,
-           CurlWebClient::Navigation& navigation) {
+Reply Send(const CurlLibrary& curl, const Request& request, const std::string* trusted, Navigation& navigation) {
     Reply reply;
     char errors[CURL_ERROR_SIZE] = {};
     Easy easy(curl);
@@ -270,8 +252,7 @@ struct Outcome {
 };
 
 // One navigation: the request, and each redirect the rules allow.
-Outcome Navigate(const CurlLibrary& curl, Request request, const std::string* trusted,
-                 CurlWebClient::Navigation& navigation) {
+Outcome Navigate(const CurlLibrary& curl, Request request, const std::string* trusted, Navigation& navigation) {
     const Origin navigated = OriginOf(curl, request.Url);
     for (int hop = 0; hop <= MaxRedirects; ++hop) {
         const Origin here = OriginOf(curl, request.Url);
@@ -308,23 +289,21 @@ Outcome Navigate(const CurlLibrary& curl, Request request, const std::string* tr
     return {{}, false, "too many redirects"};
 }
 
-void Run(std::string url, bool post, std::string body, std::string contentType,
-         std::shared_ptr<const std::string> trusted, const std::shared_ptr<CurlWebClient::Navigation>& navigation) {
+void Run(const std::shared_ptr<const std::string>& trusted, NavigationRequest request,
+         const std::shared_ptr<Navigation>& navigation) {
     std::string why;
     Outcome outcome;
     if (const CurlLibrary* curl = CurlLibrary::Load(why))
-        outcome = Navigate(*curl, Request{url, post, &body, contentType}, trusted.get(), *navigation);
+        outcome = Navigate(*curl, Request{request.Url, request.Post, &request.Body, request.ContentType}, trusted.get(),
+                           *navigation);
     else
         outcome.Failure = why;
-    const std::lock_guard<std::mutex> lock(navigation->Lock);
-    if (!outcome.Failure.empty()) {
-        navigation->Failure = OneLine(outcome.Failure);
-        navigation->Document = FailurePage(url, navigation->Failure);
-    } else {
-        navigation->Document = std::move(outcome.Document);
-    }
-    navigation->Cut = outcome.Cut;
-    navigation->Finished = true;
+    if (navigation->Stopped)
+        return;
+    if (outcome.Failure.empty())
+        return navigation->Finish(std::move(outcome.Document), outcome.Cut);
+    const std::string failure = OneLine(outcome.Failure);
+    navigation->Finish(FailurePage(request.Url, failure), false, failure);
 }
 
 // Reads at most MaxCertificateBytes of a file; false when it cannot be opened.
@@ -355,14 +334,18 @@ std::shared_ptr<const std::string> TrustedWith(const std::string& caFile) {
 
 } // namespace
 
-CurlWebClient::CurlWebClient(CurlClientOptions options) {
-    if (!options.CaFile.empty())
-        trusted_ = TrustedWith(options.CaFile);
+namespace {
+
+ThreadedWebClient::Runner RunnerFor(const CurlClientOptions& options) {
+    std::shared_ptr<const std::string> trusted = options.CaFile.empty() ? nullptr : TrustedWith(options.CaFile);
+    return [trusted](NavigationRequest request, const std::shared_ptr<Navigation>& navigation) {
+        Run(trusted, std::move(request), navigation);
+    };
 }
 
-CurlWebClient::~CurlWebClient() {
-    Stop();
-}
+} // namespace
+
+CurlWebClient::CurlWebClient(CurlClientOptions options) : ThreadedWebClient(RunnerFor(options)) {}
 
 WebClientFactory CurlWebClient::Factory(CurlClientOptions options) {
     return [options] { return std::unique_ptr<WebClient>(std::make_unique<CurlWebClient>(options)); };
@@ -380,85 +363,6 @@ bool CurlWebClient::CaFileUsable(const std::string& path, std::string& why) {
         return false;
     }
     return true;
-}
-
-void CurlWebClient::Start(const std::string& url, bool post) {
-    Stop();
-    location_ = url;
-    navigation_ = std::make_shared<Navigation>();
-    worker_ = std::thread(Run, url, post, post ? lastBody_ : std::string(), lastContentType_, trusted_, navigation_);
-}
-
-void CurlWebClient::NavigateGet(const std::string& url) {
-    lastWasPost_ = false;
-    lastBody_.clear();
-    Start(url, false);
-}
-
-void CurlWebClient::NavigatePost(const std::string& url, const std::string& body, const std::string& contentType) {
-    lastWasPost_ = true;
-    lastBody_ = body;
-    lastContentType_ = contentType;
-    Start(url, true);
-}
-
-void CurlWebClient::Refresh() {
-    Start(location_, lastWasPost_);
-}
-
-void CurlWebClient::Stop() {
-    std::string why;
-    if (navigation_) {
-        const std::lock_guard<std::mutex> lock(navigation_->Lock);
-        if (!navigation_->Finished) {
-            navigation_->Stopped = true;
-            if (navigation_->Multi)
-                if (const CurlLibrary* curl = CurlLibrary::Load(why))
-                    curl->MultiWakeup(navigation_->Multi); // ends the wait under way
-        }
-    }
-    if (worker_.joinable())
-        worker_.join();
-    if (navigation_ && navigation_->Stopped)
-        navigation_.reset();
-}
-
-bool CurlWebClient::Busy() const {
-    if (!navigation_)
-        return false;
-    const std::lock_guard<std::mutex> lock(navigation_->Lock);
-    return !navigation_->Finished;
-}
-
-bool CurlWebClient::DocumentReady() const {
-    if (!navigation_)
-        return false;
-    const std::lock_guard<std::mutex> lock(navigation_->Lock);
-    return navigation_->Finished;
-}
-
-bool CurlWebClient::DocumentCut() const {
-    if (!navigation_)
-        return false;
-    const std::lock_guard<std::mutex> lock(navigation_->Lock);
-    return navigation_->Cut;
-}
-
-std::string CurlWebClient::FailureText() const {
-    if (!navigation_)
-        return {};
-    const std::lock_guard<std::mutex> lock(navigation_->Lock);
-    return navigation_->Finished ? navigation_->Failure : std::string();
-}
-
-void CurlWebClient::SaveDocument(const std::string& path) {
-    if (!navigation_)
-        return;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        return;
-    const std::lock_guard<std::mutex> lock(navigation_->Lock);
-    file.write(navigation_->Document.data(), std::streamsize(navigation_->Document.size()));
 }
 
 } // namespace tavrel

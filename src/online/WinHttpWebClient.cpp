@@ -2,26 +2,14 @@
 // GET and POST on WinHTTP: one thread per navigation, no cache, exact bodies, capped replies, error pages.
 #include "online/WinHttpWebClient.h"
 
-#include "drivelib/Platform.h"
 #include "drivelib/WideText.h"
 
 #include <windows.h>
 #include <winhttp.h>
 
 #include <algorithm>
-#include <atomic>
-#include <fstream>
 
 namespace tavrel {
-
-struct WinHttpWebClient::Navigation {
-    std::mutex Lock;
-    bool Finished = false;
-    bool Cut = false;
-    std::string Document;
-    HINTERNET Request = nullptr; // closed by Stop to end a blocking call
-    std::atomic<bool> Stopped{false};
-};
 
 namespace {
 
@@ -29,11 +17,6 @@ constexpr int ResolveTimeoutMs = 30000;
 constexpr int ConnectTimeoutMs = 30000;
 constexpr int SendTimeoutMs = 30000;
 constexpr int ReceiveTimeoutMs = 30000;
-
-// The page a failed navigation leaves: plain lines, none of them a KEY=VALUE argument.
-std::string FailurePage(const std::string& url, const std::string& reason) {
-    return "Navigation Failed\r\nThe address could not be retrieved : " + url + "\r\nReason : " + reason + "\r\n";
-}
 
 std::string ErrorText(DWORD error) {
     switch (error) {
@@ -56,13 +39,6 @@ std::string ErrorText(DWORD error) {
     }
 }
 
-struct RequestParts {
-    std::string Url;
-    bool Post = false;
-    std::string Body;
-    std::string ContentType;
-};
-
 class Handle {
 public:
     explicit Handle(HINTERNET handle = nullptr) : handle_(handle) {}
@@ -80,15 +56,22 @@ private:
 
 // Runs one request to its end; the document is the body, or a failure page. Stop may close the request
 // handle from the owner's thread at any time (under the lock), which ends a blocking call here.
-void Run(HINTERNET session, RequestParts parts, const std::shared_ptr<WinHttpWebClient::Navigation>& navigation) {
-    const auto finish = [&](std::string page, bool cut) {
+void Run(HINTERNET session, NavigationRequest parts, const std::shared_ptr<Navigation>& navigation) {
+    HINTERNET open = nullptr; // the request handle, closed by whichever of Stop and this thread comes first
+    const auto close = [&] {
         const std::lock_guard<std::mutex> lock(navigation->Lock);
-        if (navigation->Request)
-            ::WinHttpCloseHandle(navigation->Request);
-        navigation->Request = nullptr;
-        navigation->Document = std::move(page);
-        navigation->Cut = cut;
-        navigation->Finished = true;
+        navigation->Interrupt = nullptr;
+        if (open)
+            ::WinHttpCloseHandle(open);
+        open = nullptr;
+    };
+    const auto finish = [&](std::string document, bool cut) {
+        close();
+        navigation->Finish(std::move(document), cut);
+    };
+    const auto fail = [&](const std::string& reason) {
+        close();
+        navigation->Finish(FailurePage(parts.Url, reason), false, reason);
     };
     const std::wstring url = WideFromUtf8(parts.Url);
     URL_COMPONENTS components{};
@@ -98,7 +81,7 @@ void Run(HINTERNET session, RequestParts parts, const std::shared_ptr<WinHttpWeb
     components.dwExtraInfoLength = DWORD(-1);
     if (url.empty() || !::WinHttpCrackUrl(url.c_str(), DWORD(url.size()), 0, &components) ||
         (components.nScheme != INTERNET_SCHEME_HTTP && components.nScheme != INTERNET_SCHEME_HTTPS))
-        return finish(FailurePage(parts.Url, "Invalid address"), false);
+        return fail("Invalid address");
     const std::wstring host(components.lpszHostName, components.dwHostNameLength);
     std::wstring path(components.lpszUrlPath, components.dwUrlPathLength);
     path.append(components.lpszExtraInfo, components.dwExtraInfoLength);
@@ -106,23 +89,24 @@ void Run(HINTERNET session, RequestParts parts, const std::shared_ptr<WinHttpWeb
         path = L"/";
     const Handle connection(::WinHttpConnect(session, host.c_str(), components.nPort, 0));
     if (!connection.Get())
-        return finish(FailurePage(parts.Url, ErrorText(::GetLastError())), false);
+        return fail(ErrorText(::GetLastError()));
     DWORD flags = WINHTTP_FLAG_REFRESH; // never answered from a cache
     if (components.nScheme == INTERNET_SCHEME_HTTPS)
         flags |= WINHTTP_FLAG_SECURE;
     const HINTERNET request = ::WinHttpOpenRequest(connection.Get(), parts.Post ? L"POST" : L"GET", path.c_str(),
                                                    nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags);
     if (!request)
-        return finish(FailurePage(parts.Url, ErrorText(::GetLastError())), false);
+        return fail(ErrorText(::GetLastError()));
     {
         const std::lock_guard<std::mutex> lock(navigation->Lock);
-        navigation->Request = request;
-        if (navigation->Stopped) {
-            ::WinHttpCloseHandle(request);
-            navigation->Request = nullptr;
-            return;
-        }
+        open = request;
+        navigation->Interrupt = [&open] {
+            ::WinHttpCloseHandle(open);
+            open = nullptr;
+        };
     }
+    if (navigation->Stopped)
+        return close();
     std::wstring headers = L"Cache-Control: no-cache\r\nPragma: no-cache\r\n";
     if (parts.Post)
         headers += L"Content-Type: " + WideFromUtf8(parts.ContentType) + L"\r\n";
@@ -130,7 +114,7 @@ void Run(HINTERNET session, RequestParts parts, const std::shared_ptr<WinHttpWeb
                               parts.Post ? parts.Body.data() : WINHTTP_NO_REQUEST_DATA, DWORD(parts.Body.size()),
                               DWORD(parts.Body.size()), 0) ||
         !::WinHttpReceiveResponse(request, nullptr))
-        return finish(FailurePage(parts.Url, ErrorText(::GetLastError())), false);
+        return fail(ErrorText(::GetLastError()));
     DWORD status = 0;
     DWORD statusSize = sizeof status;
     ::WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
@@ -142,7 +126,7 @@ void Run(HINTERNET session, RequestParts parts, const std::shared_ptr<WinHttpWeb
         if (!::WinHttpReadData(request, buffer, sizeof buffer, &read)) {
             const DWORD error = ::GetLastError();
             if (status == 0 || document.empty())
-                document = FailurePage(parts.Url, ErrorText(error));
+                return fail(ErrorText(error));
             return finish(std::move(document), false);
         }
         if (read == 0)
@@ -156,13 +140,25 @@ void Run(HINTERNET session, RequestParts parts, const std::shared_ptr<WinHttpWeb
 
 } // namespace
 
-WinHttpWebClient::WinHttpWebClient() {
-    session_ =
+namespace {
+
+void* OpenSession() {
+    const HINTERNET session =
         ::WinHttpOpen(L"Tavrel", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
-    if (session_)
-        ::WinHttpSetTimeouts(static_cast<HINTERNET>(session_), ResolveTimeoutMs, ConnectTimeoutMs, SendTimeoutMs,
-                             ReceiveTimeoutMs);
+    if (session)
+        ::WinHttpSetTimeouts(session, ResolveTimeoutMs, ConnectTimeoutMs, SendTimeoutMs, ReceiveTimeoutMs);
+    return session;
 }
+
+} // namespace
+
+WinHttpWebClient::WinHttpWebClient() : WinHttpWebClient(OpenSession()) {}
+
+WinHttpWebClient::WinHttpWebClient(void* session)
+    : ThreadedWebClient([session](NavigationRequest request, const std::shared_ptr<Navigation>& navigation) {
+          Run(static_cast<HINTERNET>(session), std::move(request), navigation);
+      }),
+      session_(session) {}
 
 WinHttpWebClient::~WinHttpWebClient() {
     Stop();
@@ -177,78 +173,6 @@ WebClientFactory WinHttpWebClient::Factory() {
             return nullptr;
         return client;
     };
-}
-
-void WinHttpWebClient::Start(const std::string& url, bool post) {
-    Stop();
-    location_ = url;
-    navigation_ = std::make_shared<Navigation>();
-    RequestParts parts{url, post, post ? lastBody_ : std::string(), lastContentType_};
-    worker_ = std::thread(Run, static_cast<HINTERNET>(session_), std::move(parts), navigation_);
-}
-
-void WinHttpWebClient::NavigateGet(const std::string& url) {
-    lastWasPost_ = false;
-    lastBody_.clear();
-    Start(url, false);
-}
-
-void WinHttpWebClient::NavigatePost(const std::string& url, const std::string& body, const std::string& contentType) {
-    lastWasPost_ = true;
-    lastBody_ = body;
-    lastContentType_ = contentType;
-    Start(url, true);
-}
-
-void WinHttpWebClient::Refresh() {
-    Start(location_, lastWasPost_);
-}
-
-void WinHttpWebClient::Stop() {
-    if (navigation_) {
-        const std::lock_guard<std::mutex> lock(navigation_->Lock);
-        if (!navigation_->Finished) {
-            navigation_->Stopped = true;
-            if (navigation_->Request)
-                ::WinHttpCloseHandle(navigation_->Request); // ends the blocking call under way
-            navigation_->Request = nullptr;
-        }
-    }
-    if (worker_.joinable())
-        worker_.join();
-    if (navigation_ && navigation_->Stopped)
-        navigation_.reset();
-}
-
-bool WinHttpWebClient::Busy() const {
-    if (!navigation_)
-        return false;
-    const std::lock_guard<std::mutex> lock(navigation_->Lock);
-    return !navigation_->Finished;
-}
-
-bool WinHttpWebClient::DocumentReady() const {
-    if (!navigation_)
-        return false;
-    const std::lock_guard<std::mutex> lock(navigation_->Lock);
-    return navigation_->Finished;
-}
-
-bool WinHttpWebClient::DocumentCut() const {
-    if (!navigation_)
-        return false;
-    const std::lock_guard<std::mutex> lock(navigation_->Lock);
-    return navigation_->Cut;
-}
-
-void WinHttpWebClient::SaveDocument(const std::string& path) {
-    if (!navigation_)
-        return;
-    std::ofstream file(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
-    if (!file)
-        return;
-    const std::lock_guard<std::mutex> lock(navigation_->Lock);
-    file.write(navigation_->Document.data(), std::streamsize(navigation_->Document.size()));
 }
 
 } // namespace tavrel

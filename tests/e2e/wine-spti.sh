@@ -5,7 +5,8 @@
 # DVD-R records and JSON documents equal the Linux build's (identifiers and times masked), a drive without
 # a disc gives the no-disc lines and exit code, a BUSY answer is a failed command that is not retried (the
 # pass-through reports it as a bare SCSI status), every identification adds one to the count in Wine's
-# registry (twenty runs at once twenty), and check-version and submit work over WinHTTP.
+# registry (twenty runs at once twenty), check-version and submit work over WinHTTP, and a server that
+# cannot be reached is named as the cause.
 # Usage: wine-spti.sh WINDOWS_CLI LINUX_CLI SHIM PROFILES
 set -u
 win_cli=$1
@@ -142,8 +143,15 @@ wrun dvd+r-mcc004.prof submit --simulate dvd+r --rating good --yes --timeout 30
 code=$?
 check "submit over WinHTTP: passed (exit $code)" $code
 grep -q "^SUCCESSFUL - Server Returned 'GOOD'-Status.$" "$work/out"; check "submit over WinHTTP: the server's status" $?
-unset TAVREL_SERVER
 kill "$server"
+# Nothing listening: the cause is named last on standard error, as on Linux.
+TAVREL_SERVER="http://127.0.0.1:$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')/"
+wrun dvd+r-mcc004.prof check-version --timeout 10
+code=$?
+check "check-version over WinHTTP, nothing listening: no answer (exit $code)" $((code != 12))
+tail -n 1 "$work/err" | grep -q "^tavrel-cli: the server could not be reached: Connection refused\.\r\?$"
+check "check-version over WinHTTP, nothing listening: the cause named last" $?
+unset TAVREL_SERVER
 
 if [ "$failures" -ne 0 ]; then
     echo "--- stdout"; cat "$work/out"; echo "--- stderr"; tail -n 40 "$work/err"

@@ -20,10 +20,14 @@ start=$(date +%s)
 
 cmake --preset windows-x64 >/dev/null
 cmake --build --preset windows-x64
+# The prefix made before the tests start two Wine processes at once (two first starts race for the
+# wineserver's folder).
+WINEPREFIX="$work/wine" wineboot --init >/dev/null 2>&1 || true
+WINEPREFIX="$work/wine" wineserver -w
 WINEPREFIX="$work/wine" ctest --test-dir build/windows-x64 --output-on-failure --no-tests=error -j2
 WINEPREFIX="$work/wine" wineserver -w
 
-shim=$(find "$linux_build/tests/e2e" -maxdepth 1 -name 'libfakesg.so' | head -n 1)
+shim=$(find "$(realpath "$linux_build")/tests/e2e" -maxdepth 1 -name 'libfakesg.so' | head -n 1)
 if [ -n "$shim" ]; then
     timeout 900 bash tests/e2e/wine-spti.sh build/windows-x64/src/app/cli/tavrel-cli.exe \
         "$linux_build/src/app/cli/tavrel-cli" "$shim" "${TAVREL_FAKESG_DIR:-../shared/fakesg}/profiles"

@@ -146,11 +146,11 @@ grep -q "^SUCCESSFUL - Server Returned 'GOOD'-Status.$" "$work/out"; check "subm
 kill "$server"
 # Nothing listening: the cause is named last on standard error, as on Linux.
 TAVREL_SERVER="http://127.0.0.1:$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')/"
-wrun dvd+r-mcc004.prof check-version --timeout 10
+wrun dvd+r-mcc004.prof submit --simulate dvd+r --rating good --yes --timeout 10
 code=$?
-check "check-version over WinHTTP, nothing listening: no answer (exit $code)" $((code != 12))
+check "submit over WinHTTP, nothing listening: no answer (exit $code)" $((code != 12))
 tail -n 1 "$work/err" | grep -q "^tavrel-cli: the server could not be reached: Connection refused\.\r\?$"
-check "check-version over WinHTTP, nothing listening: the cause named last" $?
+check "submit over WinHTTP, nothing listening: the cause named last" $?
 unset TAVREL_SERVER
 
 if [ "$failures" -ne 0 ]; then

@@ -4,6 +4,7 @@
 #include "online/CurlWebClient.h"
 
 #include "online/CurlLibrary.h"
+#include "text/OutsideText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,14 +20,6 @@ constexpr long ReceiveTimeoutSeconds = 30; // no byte for this long ends the tra
 constexpr int MaxRedirects = 20;
 constexpr int PollMs = 1000;
 constexpr std::size_t MaxCertificateBytes = 8 * 1024 * 1024;
-
-// A text from the server or the library made fit for one line: control bytes become '.'.
-std::string OneLine(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = '.';
-    return text;
-}
 
 // The parts of an address that redirects and messages look at.
 struct Origin {
@@ -68,14 +61,6 @@ Origin OriginOf(const CurlLibrary& curl, const std::string& url) {
     curl.UrlCleanup(parsed);
     return origin;
 }
-
-// One request of a navigation, as sent.
-struct Request {
-    std::string Url;
-    bool Post = false;
-    const std::string* Body = nullptr;
-    std::string ContentType;
-};
 
 // What one request brought back.
 struct Reply {
@@ -124,8 +109,8 @@ private:
     curl_slist* headers_ = nullptr;
 };
 
-void SetOptions(const CurlLibrary& curl, Easy& easy, const Request& request, const std::string* trusted, Reply& reply,
-                char* errors) {
+void SetOptions(const CurlLibrary& curl, Easy& easy, const NavigationRequest& request, const std::string* trusted,
+                Reply& reply, char* errors) {
     CURL* handle = easy.Get();
     curl.EasySetopt(handle, CURLOPT_URL, request.Url.c_str());
     curl.EasySetopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -146,8 +131,8 @@ void SetOptions(const CurlLibrary& curl, Easy& easy, const Request& request, con
         easy.AddHeader("Content-Type: " + request.ContentType);
         easy.AddHeader("Expect:"); // the body goes with the request, without waiting for a go-ahead
         curl.EasySetopt(handle, CURLOPT_POST, 1L);
-        curl.EasySetopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.Body->size()));
-        curl.EasySetopt(handle, CURLOPT_POSTFIELDS, request.Body->data());
+        curl.EasySetopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.Body.size()));
+        curl.EasySetopt(handle, CURLOPT_POSTFIELDS, request.Body.data());
     } else {
         curl.EasySetopt(handle, CURLOPT_HTTPGET, 1L);
     }
@@ -190,7 +175,8 @@ CURLcode Transfer(const CurlLibrary& curl, CURL* handle, Navigation& navigation)
     return result;
 }
 
-Reply Send(const CurlLibrary& curl, const Request& request, const std::string* trusted, Navigation& navigation) {
+Reply Send(const CurlLibrary& curl, const NavigationRequest& request, const std::string* trusted,
+           Navigation& navigation) {
     Reply reply;
     char errors[CURL_ERROR_SIZE] = {};
     Easy easy(curl);
@@ -252,7 +238,8 @@ struct Outcome {
 };
 
 // One navigation: the request, and each redirect the rules allow.
-Outcome Navigate(const CurlLibrary& curl, Request request, const std::string* trusted, Navigation& navigation) {
+Outcome Navigate(const CurlLibrary& curl, NavigationRequest request, const std::string* trusted,
+                 Navigation& navigation) {
     const Origin navigated = OriginOf(curl, request.Url);
     for (int hop = 0; hop <= MaxRedirects; ++hop) {
         const Origin here = OriginOf(curl, request.Url);
@@ -294,15 +281,15 @@ void Run(const std::shared_ptr<const std::string>& trusted, NavigationRequest re
     std::string why;
     Outcome outcome;
     if (const CurlLibrary* curl = CurlLibrary::Load(why))
-        outcome = Navigate(*curl, Request{request.Url, request.Post, &request.Body, request.ContentType}, trusted.get(),
-                           *navigation);
+        outcome = Navigate(*curl, request, trusted.get(), *navigation);
     else
         outcome.Failure = why;
     if (navigation->Stopped)
         return;
     if (outcome.Failure.empty())
         return navigation->Finish(std::move(outcome.Document), outcome.Cut);
-    const std::string failure = OneLine(outcome.Failure);
+    // The failure may quote the server's redirect target: shown in the form fit for a terminal.
+    const std::string failure = SafeUtf8Text(outcome.Failure);
     navigation->Finish(FailurePage(request.Url, failure), false, failure);
 }
 
@@ -332,23 +319,23 @@ std::shared_ptr<const std::string> TrustedWith(const std::string& caFile) {
     return std::make_shared<const std::string>(bundle + "\n" + added);
 }
 
-} // namespace
-
-namespace {
-
-ThreadedWebClient::Runner RunnerFor(const CurlClientOptions& options) {
-    std::shared_ptr<const std::string> trusted = options.CaFile.empty() ? nullptr : TrustedWith(options.CaFile);
-    return [trusted](NavigationRequest request, const std::shared_ptr<Navigation>& navigation) {
-        Run(trusted, std::move(request), navigation);
-    };
+std::shared_ptr<const std::string> TrustedFor(const CurlClientOptions& options) {
+    return options.CaFile.empty() ? nullptr : TrustedWith(options.CaFile);
 }
 
 } // namespace
 
-CurlWebClient::CurlWebClient(CurlClientOptions options) : ThreadedWebClient(RunnerFor(options)) {}
+CurlWebClient::CurlWebClient(CurlClientOptions options) : CurlWebClient(TrustedFor(options)) {}
+
+CurlWebClient::CurlWebClient(std::shared_ptr<const std::string> trusted)
+    : ThreadedWebClient([trusted](NavigationRequest request, const std::shared_ptr<Navigation>& navigation) {
+          Run(trusted, std::move(request), navigation);
+      }) {}
 
 WebClientFactory CurlWebClient::Factory(CurlClientOptions options) {
-    return [options] { return std::unique_ptr<WebClient>(std::make_unique<CurlWebClient>(options)); };
+    // The system's certificates and the added ones are read once, for every client the factory makes.
+    std::shared_ptr<const std::string> trusted = TrustedFor(options);
+    return [trusted] { return std::unique_ptr<WebClient>(new CurlWebClient(trusted)); };
 }
 
 bool CurlWebClient::CaFileUsable(const std::string& path, std::string& why) {

@@ -3,6 +3,7 @@
 // The web client on libcurl (the command-line tool on Linux).
 #include "online/ThreadedWebClient.h"
 
+#include <memory>
 #include <string>
 
 namespace tavrel {
@@ -27,6 +28,10 @@ public:
     static WebClientFactory Factory(CurlClientOptions options = {});
     // Whether the file holds at least one PEM certificate; `why` says what is wrong when it does not.
     static bool CaFileUsable(const std::string& path, std::string& why);
+
+private:
+    // A client trusting these PEM certificates; null: the library's own.
+    explicit CurlWebClient(std::shared_ptr<const std::string> trusted);
 };
 
 } // namespace tavrel
